@@ -1,0 +1,169 @@
+#include "platform/app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr int UsageErrorExitCode = 2;
+constexpr int MinWindowSize = 64;
+constexpr int MaxWindowSize = 8192;
+
+// Thrown by the value checks below; caught once in ParseCommandLine.
+struct UsageError {
+  std::string Message;
+};
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+[[noreturn]] void Fail(std::string_view option, std::string_view reason, std::string_view value) {
+  throw UsageError{std::string(option) + ": " + std::string(reason) + ", got " + Quote(value)};
+}
+
+// Parses the whole of `text` as a number of type T, or nothing.
+template <typename T>
+std::optional<T> ParseWhole(std::string_view text) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+void ParseSize(const std::string& text, CommandLineOptions& options) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) Fail("--size", "expected WxH with positive integers", text);
+  const auto width = ParseWhole<int>(std::string_view(text).substr(0, x));
+  const auto height = ParseWhole<int>(std::string_view(text).substr(x + 1));
+  if (!width || !height || *width <= 0 || *height <= 0) Fail("--size", "expected WxH with positive integers", text);
+  if (*width < MinWindowSize || *width > MaxWindowSize || *height < MinWindowSize || *height > MaxWindowSize)
+    Fail("--size", "width and height must each be 64..8192", text);
+  options.Width = *width;
+  options.Height = *height;
+}
+
+void ParseLocale(const std::string& text, CommandLineOptions& options) {
+  const bool valid = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
+  if (!valid) Fail("--locale", "expected a tag of letters, digits, '-' and '_'", text);
+  options.Locale = text;
+}
+
+void ParseScreenshot(const std::string& text, CommandLineOptions& options) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos) Fail("--screenshot", "expected T:FILE", text);
+  const auto time = ParseWhole<double>(std::string_view(text).substr(0, colon));
+  if (!time || !std::isfinite(*time) || *time < 0)
+    Fail("--screenshot", "expected T:FILE with T a time in seconds >= 0", text);
+  if (colon + 1 == text.size()) Fail("--screenshot", "expected T:FILE with a file name after the colon", text);
+  options.Screenshots.push_back({*time + 0.0, text.substr(colon + 1)});
+}
+
+void RequireNonEmpty(std::string_view option, const std::string& value) {
+  if (value.empty()) Fail(option, "expected a non-empty path", value);
+}
+
+// Reports the first argument CLI11 could not place: an unknown option or a
+// stray positional argument.
+void RejectExtras(const std::vector<std::string>& extras) {
+  if (extras.empty()) return;
+  const std::string& first = extras.front();
+  if (first.size() > 1 && first[0] == '-')
+    throw UsageError{"unknown option " + Quote(first.substr(0, first.find('=')))};
+  throw UsageError{"unexpected argument " + Quote(first)};
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
+  CommandLineResult result;
+  CommandLineOptions& options = result.Options;
+
+  CLI::App app{"Run the game. With --headless it renders off-screen, driven by --script.", "dogjump"};
+  app.allow_extras();
+  // Repeating an option lets the last value win, so wrapper scripts can
+  // append overrides.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  std::string size, seed, clock, locale, seconds, frames;
+  std::vector<std::string> screenshots;
+
+  app.add_flag("--headless", options.Headless, "Run without a window (off-screen rendering)");
+  auto* sizeOption = app.add_option("--size", size, "Screen size in pixels (default 540x960)")->type_name("WxH");
+  auto* dataDirOption =
+      app.add_option("--data-dir", options.DataDir, "Directory for saves and settings")->type_name("DIR");
+  auto* localeOption = app.add_option("--locale", locale, "Language tag, e.g. en or pt-BR")->type_name("TAG");
+  auto* seedOption = app.add_option("--seed", seed, "Random seed")->type_name("N");
+  auto* clockOption = app.add_option("--clock", clock,
+                                     "Start the device clock at this time, e.g. "
+                                     "2024-05-01T09:30:00+02:00")
+                          ->type_name("ISO-8601");
+  app.add_flag("--editor", options.Editor, "Enable the in-game editor");
+  app.add_flag("--cheat", options.Cheat, "Enable cheats");
+  auto* logOption = app.add_option("--log", options.LogFile, "Write the log to FILE")->type_name("FILE");
+  auto* scriptOption =
+      app.add_option("--script", options.ScriptFile, "Play the input script in FILE")->type_name("FILE");
+  auto* secondsOption = app.add_option("--seconds", seconds, "Quit after S seconds of game time")->type_name("S");
+  auto* framesOption = app.add_option("--frames", frames, "Quit after N frames")->type_name("N");
+  auto* screenshotOption = app.add_option("--screenshot", screenshots, "Save a screenshot at game time T (repeatable)")
+                               ->type_name("T:FILE")
+                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+                               ->allow_extra_args(false);
+  app.add_flag("--notifications", options.Notifications, "Show local notifications");
+
+  // CLI11 wants the arguments in reverse order, without the program name.
+  std::vector<std::string> args;
+  for (int i = argc - 1; i > 0; --i) args.emplace_back(argv[i]);
+
+  try {
+    app.parse(std::move(args));
+    RejectExtras(app.remaining());
+
+    if (*sizeOption) ParseSize(size, options);
+    if (*dataDirOption) RequireNonEmpty("--data-dir", options.DataDir);
+    if (*localeOption) ParseLocale(locale, options);
+    if (*seedOption) {
+      options.Seed = ParseWhole<uint64_t>(seed);
+      if (!options.Seed) Fail("--seed", "expected a non-negative integer", seed);
+    }
+    if (*clockOption) {
+      std::string reason;
+      options.Clock = ParseIso8601(clock, &reason);
+      if (!options.Clock) Fail("--clock", reason, clock);
+    }
+    if (*logOption) RequireNonEmpty("--log", options.LogFile);
+    if (*scriptOption) RequireNonEmpty("--script", options.ScriptFile);
+    if (*secondsOption && *framesOption) throw UsageError{"--seconds and --frames cannot be used together"};
+    if (*secondsOption) {
+      options.Seconds = ParseWhole<double>(seconds);
+      if (!options.Seconds || !std::isfinite(*options.Seconds) || !(*options.Seconds > 0))
+        Fail("--seconds", "expected a finite number of seconds > 0", seconds);
+    }
+    if (*framesOption) {
+      options.Frames = ParseWhole<int64_t>(frames);
+      if (!options.Frames || *options.Frames <= 0) Fail("--frames", "expected an integer > 0", frames);
+    }
+    if (*screenshotOption)
+      for (const std::string& request : screenshots) ParseScreenshot(request, options);
+  } catch (const CLI::CallForHelp&) {
+    result.Exit = true;
+    result.ExitCode = 0;
+    result.Message = app.help();
+  } catch (const CLI::ParseError& e) {
+    result.Exit = true;
+    result.ExitCode = UsageErrorExitCode;
+    result.Message = e.what();
+  } catch (const UsageError& e) {
+    result.Exit = true;
+    result.ExitCode = UsageErrorExitCode;
+    result.Message = e.Message;
+  }
+  if (result.Exit) result.Options = {};
+  return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/app/IsoTime.h"
+
+namespace engine {
+
+// Save a screenshot once game time reaches Time seconds.
+struct ScreenshotRequest {
+  double Time = 0;
+  std::string File;
+};
+
+struct CommandLineOptions {
+  bool Headless = false;
+  int Width = 540, Height = 960;
+  std::string DataDir;
+  std::string Locale;
+  std::optional<uint64_t> Seed;
+  std::optional<DeviceTime> Clock;  // fixed start time of the device clock
+  bool Editor = false, Cheat = false;
+  std::string LogFile;
+  std::string ScriptFile;
+  std::optional<double> Seconds;               // run for this much game time, then quit
+  std::optional<int64_t> Frames;               // or for this many frames
+  std::vector<ScreenshotRequest> Screenshots;  // in command-line order
+  bool Notifications = false;
+};
+
+struct CommandLineResult {
+  bool Exit = false;    // true: print Message and exit with ExitCode
+  int ExitCode = 0;     // 0 after --help, 2 on a usage error
+  std::string Message;  // help text, or a one-line error
+  CommandLineOptions Options;
+};
+
+CommandLineResult ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace engine

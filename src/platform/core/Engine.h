@@ -1,0 +1,172 @@
+#pragma once
+// The engine: one per running game (tests make their own). It owns the scenes, the
+// routine scheduler, the tweens, the input state, the clocks and the random source,
+// and runs the frame in this order:
+//   events and input (the host's pump); scene loads; Start calls; fixed steps of 0.02 s
+//   of scaled time (FixedUpdate of all, the physics step, routines waiting for the end
+//   of a physics step); Update of all; routines, timers and tweens; LateUpdate; render;
+//   end-of-frame destruction.
+// Engine clocks count integer microseconds. A frame longer than 0.25 s is clamped.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/app/DeviceClock.h"
+#include "platform/app/Random.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routines.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Tween.h"
+#include "platform/input/Input.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+
+struct TimeState {
+  int64_t timeUs = 0;          // scaled game time
+  int64_t unscaledTimeUs = 0;  // real frame time summed
+  int64_t deltaUs = 0;
+  int64_t unscaledDeltaUs = 0;
+  int64_t fixedTimeUs = 0;
+  uint64_t frameCount = 0;
+  uint64_t fixedStepCount = 0;
+  float timeScale = 1.0f;
+  bool inFixedStep = false;
+};
+
+constexpr int64_t kFixedStepUs = 20000;
+constexpr int64_t kMaxFrameUs = 250000;
+
+struct EngineConfig {
+  uint64_t Seed = 0;
+  DeviceTime ClockStart{};
+  bool ClockFollowsFrames = true;  // headless: the device clock moves with game frames
+  int ScreenWidth = 540;
+  int ScreenHeight = 960;
+};
+
+class Engine {
+ public:
+  explicit Engine(const EngineConfig& config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine of this thread's game; only one exists at a time.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // Runs one frame of the given real length. The pump delivers events and input.
+  void Step(int64_t frameMicros, const std::function<void()>& pump = {});
+
+  SceneManager& Scenes() { return *scenes_; }
+  RoutineScheduler& Routines() { return *routines_; }
+  TweenManager& Tweens() { return tweens_; }
+  InputState& input() { return input_; }
+  DeviceClock& Clock() { return clock_; }
+  RandomSource& Rng() { return random_; }
+  const TimeState& time() const { return time_; }
+
+  void SetTimeScale(float scale);
+  int targetFrameRate = 60;
+  int ScreenWidth() const { return screenWidth_; }
+  int ScreenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h);
+
+  // Physics steps once per fixed step (the physics module installs itself here).
+  void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+  // Draws the frame (the renderer installs itself here).
+  void SetRender(std::function<void()> render) { render_ = std::move(render); }
+
+  // Application lifecycle, delivered to every awake component of an active object.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  // Runs the quit handlers once (later calls do nothing).
+  void SendApplicationQuit();
+  bool isPaused() const { return paused_; }
+  bool isFocused() const { return focused_; }
+
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // Destroys the object (and its children) or the component at the end of the frame.
+  void Destroy(GameObject* go);
+  void Destroy(Component* c);
+
+  // Components made while a batch is open wait to be woken until it closes, so that a
+  // whole tree (a prefab, a scene) is built before any Awake runs.
+  void BeginAwakeBatch() { ++awakeBatch_; }
+  void EndAwakeBatch();
+  bool InAwakeBatch() const { return awakeBatch_ > 0; }
+
+  // For the benchmarks and the developer readouts.
+  size_t BehaviourCount() const { return behaviours_.size(); }
+
+ private:
+  friend class Component;
+  friend class GameObject;
+  friend class SceneManager;
+
+  void Register(Component* c);
+  void Unregister(Component* c);
+  void QueueWake(Component* c);
+  void RunStarts();
+  template <class Fn>
+  void ForEachRunning(Fn&& fn);
+  void ProcessDestroyQueue();
+  // Calls OnDisable/OnDestroy for the tree and stops its routines; does not delete.
+  void TearDown(GameObject& go);
+  void Broadcast(const std::function<void(Component&)>& fn);
+
+  TimeState time_;
+  double scaledRemainder_ = 0.0;
+  int64_t fixedAccumUs_ = 0;
+  int screenWidth_;
+  int screenHeight_;
+  bool paused_ = false;
+  bool focused_ = true;
+  bool quitSent_ = false;
+  bool quitRequested_ = false;
+  int awakeBatch_ = 0;
+
+  std::vector<Component*> behaviours_;
+  bool behavioursDirty_ = false;
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Handle<Component>> batchWake_;
+  std::vector<Handle<GameObject>> destroyObjects_;
+  std::vector<Handle<Component>> destroyComponents_;
+
+  std::function<void(float)> physicsStep_;
+  std::function<void()> render_;
+
+  InputState input_;
+  DeviceClock clock_;
+  RandomSource random_;
+  TweenManager tweens_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<SceneManager> scenes_;
+};
+
+// Unity-style read-only views of the current engine's clocks, in seconds.
+namespace Time {
+float time();
+float unscaledTime();
+float deltaTime();
+float unscaledDeltaTime();
+float fixedDeltaTime();
+float fixedTime();
+float timeScale();
+void SetTimeScale(float scale);
+uint64_t frameCount();
+double timeAsDouble();
+double realtimeSinceStartup();
+}  // namespace Time
+
+// Destroys at the end of the frame, on the current engine.
+void Destroy(GameObject* go);
+void Destroy(Component* c);
+
+}  // namespace engine
