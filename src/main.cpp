@@ -1,1 +1,120 @@
-int main() { return 0; }
+// dogjump: parses the command line, picks the host (a window, or headless), sets up
+// the engine with the device clock, random seed and data folder, and starts the boot
+// scene.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "flow/BuildScenes.h"
+#include "platform/app/Application.h"
+#include "platform/app/BuildInfo.h"
+#include "platform/app/CommandLine.h"
+#include "platform/app/DeviceClock.h"
+#include "platform/app/GameLoop.h"
+#include "platform/app/HeadlessHost.h"
+#include "platform/app/Paths.h"
+#include "platform/app/WindowHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/ScriptPlayer.h"
+
+using namespace engine;
+
+int main(int argc, char** argv) {
+  const CommandLineResult cl = ParseCommandLine(argc, argv);
+  if (cl.Exit) {
+    if (cl.ExitCode == 0) {
+      std::printf("%s\n", cl.Message.c_str());
+    } else {
+      std::fprintf(stderr, "dogjump: %s\n", cl.Message.c_str());
+    }
+    return cl.ExitCode;
+  }
+  const CommandLineOptions& opt = cl.Options;
+
+  if (!opt.LogFile.empty() && !Log::AddFile(opt.LogFile)) {
+    std::fprintf(stderr, "dogjump: --log: cannot write \"%s\"\n", opt.LogFile.c_str());
+    return 2;
+  }
+
+  // The script is read before anything starts, so a bad line stops the run at once.
+  std::optional<ScriptPlayer> script;
+  if (!opt.ScriptFile.empty()) {
+    std::string error;
+    std::optional<InputScript> parsed = LoadInputScript(opt.ScriptFile, error);
+    if (!parsed) {
+      std::fprintf(stderr, "dogjump: %s\n", error.c_str());
+      return 2;
+    }
+    script.emplace(std::move(*parsed));
+  }
+
+  if (opt.Notifications) {
+    // The notification service keeps its schedule in the data folder once it exists.
+    std::printf("Scheduled notifications: the notification service is not available yet.\n");
+    return 0;
+  }
+
+  std::unique_ptr<Host> host;
+  if (opt.Headless) {
+    host = std::make_unique<HeadlessHost>();
+  } else {
+    if (!WindowHost::DisplayAvailable()) {
+      std::fprintf(stderr,
+                   "dogjump: no display found; to play without a window run it headless, e.g. "
+                   "./run --headless --seconds 5\n");
+      return 2;
+    }
+    host = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump");
+  }
+  if (std::string error; !host->Open(error)) {
+    std::fprintf(stderr,
+                 "dogjump: cannot open a window (%s); to play without a window run it headless, e.g. "
+                 "./run --headless --seconds 5\n",
+                 error.c_str());
+    return 2;
+  }
+
+  std::string dataError;
+  AppInfo info;
+  info.Version = build::kVersion;
+  info.PackageId = build::kPackageId;
+  info.ProductName = build::kProductName;
+  info.PersistentDataPath = ResolveDataFolder(opt.DataDir, dataError);
+  if (info.PersistentDataPath.empty()) {
+    std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
+    return 2;
+  }
+  info.SystemLanguage = ResolveSystemLanguage(opt.Locale);
+  info.IsEditor = opt.Editor;
+  info.DeveloperMode = opt.Cheat;
+  info.Headless = opt.Headless;
+  Application::SetInfo(info);
+
+  EngineConfig config;
+  config.Seed = opt.Seed ? *opt.Seed : std::random_device{}();
+  config.ClockStart = opt.Clock ? *opt.Clock : DeviceClock::SystemNow();
+  config.ClockFollowsFrames = opt.Headless;
+  config.ScreenWidth = opt.Width;
+  config.ScreenHeight = opt.Height;
+
+  LoopResult result;
+  {
+    Engine engine(config);
+    Log::Info("dogjump {} ({}), seed {}, device clock {}, language {}, data {}", info.Version,
+              opt.Headless ? "headless" : "window", config.Seed, FormatIso8601(engine.Clock().Now()),
+              info.SystemLanguage, info.PersistentDataPath);
+    game::RegisterBuildScenes(engine.Scenes());
+    (void)engine.Scenes().LoadSceneAsync(game::kBootSceneIndex);
+
+    LoopLimits limits;
+    limits.Frames = opt.Frames;
+    limits.Seconds = opt.Seconds;
+    limits.Screenshots = opt.Screenshots;
+    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr);
+  }
+  Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
+  return result.ScriptErrors > 0 ? 1 : 0;
+}

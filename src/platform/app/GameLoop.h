@@ -1,0 +1,32 @@
+#pragma once
+// Runs frames on a host until the game quits or a headless run reaches its end
+// (--frames, --seconds, or one second after the input script's last action), then
+// runs the quit handlers.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/app/CommandLine.h"
+
+namespace engine {
+
+class Engine;
+class Host;
+class ScriptPlayer;
+
+struct LoopLimits {
+  std::optional<int64_t> Frames;
+  std::optional<double> Seconds;
+  std::vector<ScreenshotRequest> Screenshots;
+};
+
+struct LoopResult {
+  uint64_t Frames = 0;
+  double Seconds = 0.0;  // unscaled game time
+  int ScriptErrors = 0;
+};
+
+LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script);
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include "platform/app/WindowHost.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/SdlKeyMap.h"
+
+namespace engine {
+
+struct WindowHost::Impl {
+  int width;
+  int height;
+  std::string title;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool sdlStarted = false;
+  bool minimised = false;
+  bool backgrounded = false;
+  uint64_t lastFrameTicks = 0;
+  uint64_t frequency = 1;
+
+  glm::vec2 ToEngine(float x, float y) const {
+    // Window points (top-left origin) to drawable pixels with the origin bottom-left.
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    const float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
+    return {x * sx, static_cast<float>(dh) - y * sy};
+  }
+};
+
+WindowHost::WindowHost(int width, int height, std::string title) : impl_(std::make_unique<Impl>()) {
+  impl_->width = width;
+  impl_->height = height;
+  impl_->title = std::move(title);
+}
+
+WindowHost::~WindowHost() {
+  if (impl_->context) SDL_GL_DeleteContext(impl_->context);
+  if (impl_->window) SDL_DestroyWindow(impl_->window);
+  if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WindowHost::DisplayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && *driver) return true;
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+#else
+  return true;
+#endif
+}
+
+bool WindowHost::Open(std::string& error) {
+  // Touches also arrive as mouse button 0, as on a phone; desktop mice stay mice.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl_->sdlStarted = true;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  impl_->window = SDL_CreateWindow(impl_->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl_->width,
+                                   impl_->height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!impl_->window) {
+    error = SDL_GetError();
+    return false;
+  }
+  impl_->context = SDL_GL_CreateContext(impl_->window);
+  if (!impl_->context) {
+    error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  Log::Info("Window {}x{}, OpenGL {} ({})", impl_->width, impl_->height,
+            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  impl_->frequency = SDL_GetPerformanceFrequency();
+  impl_->lastFrameTicks = SDL_GetPerformanceCounter();
+  return true;
+}
+
+int64_t WindowHost::NextFrameMicros(const Engine& engine) {
+  const int fps = std::max(1, engine.targetFrameRate);
+  const uint64_t budget = impl_->frequency / static_cast<uint64_t>(fps);
+  uint64_t now = SDL_GetPerformanceCounter();
+  // Sleep most of what is left, then spin the last millisecond for an even cadence.
+  while (now - impl_->lastFrameTicks < budget) {
+    const uint64_t left = budget - (now - impl_->lastFrameTicks);
+    const uint64_t leftMs = left * 1000 / impl_->frequency;
+    if (leftMs > 1) SDL_Delay(static_cast<Uint32>(leftMs - 1));
+    now = SDL_GetPerformanceCounter();
+  }
+  const uint64_t elapsed = now - impl_->lastFrameTicks;
+  impl_->lastFrameTicks = now;
+  return static_cast<int64_t>(elapsed * 1000000 / impl_->frequency);
+}
+
+void WindowHost::PumpEvents(Engine& engine) {
+  InputState& input = engine.input();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) {
+    switch (ev.type) {
+      case SDL_QUIT:
+      case SDL_APP_TERMINATING: engine.RequestQuit(); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        if (!impl_->backgrounded) {
+          impl_->backgrounded = true;
+          engine.SendApplicationPause(true);
+        }
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (impl_->backgrounded) {
+          impl_->backgrounded = false;
+          engine.SendApplicationPause(false);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!impl_->minimised) {
+              impl_->minimised = true;
+              engine.SendApplicationPause(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+            if (impl_->minimised) {
+              impl_->minimised = false;
+              engine.SendApplicationPause(false);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int dw = 0, dh = 0;
+            SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+            engine.SetScreenSize(dw, dh);
+            break;
+          }
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        if (!ev.key.repeat) input.SetKey(KeyCodeFromSdl(ev.key.keysym.sym), true);
+        break;
+      case SDL_KEYUP: input.SetKey(KeyCodeFromSdl(ev.key.keysym.sym), false); break;
+      case SDL_MOUSEMOTION: input.SetMousePosition(impl_->ToEngine(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const int button = ev.button.button == SDL_BUTTON_LEFT    ? 0
+                           : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                           : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                   : -1;
+        input.SetMousePosition(impl_->ToEngine(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+        input.SetMouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const glm::vec2 p(ev.tfinger.x * static_cast<float>(engine.ScreenWidth()),
+                          (1.0f - ev.tfinger.y) * static_cast<float>(engine.ScreenHeight()));
+        const int id = static_cast<int>(ev.tfinger.fingerId);
+        if (ev.type == SDL_FINGERDOWN) input.TouchBegan(id, p);
+        if (ev.type == SDL_FINGERMOTION) input.TouchMoved(id, p);
+        if (ev.type == SDL_FINGERUP) input.TouchEnded(id, p);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void WindowHost::Present(Engine&) {
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
+  glViewport(0, 0, dw, dh);
+  // The sky, until the renderer draws the street.
+  glClearColor(0.55f, 0.80f, 0.98f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  SDL_GL_SwapWindow(impl_->window);
+}
+
+}  // namespace engine

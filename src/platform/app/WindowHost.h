@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/app/Host.h"
+
+namespace engine {
+
+// An SDL window with an OpenGL 3.3 core context (portrait, resizable). It feeds keys,
+// mouse and touches to the input state, turns minimise/restore and the mobile
+// background/foreground events into pause/resume, focus changes into focus calls, and
+// caps the frame rate at the engine's target.
+class WindowHost final : public Host {
+ public:
+  WindowHost(int width, int height, std::string title);
+  ~WindowHost() override;
+
+  bool Open(std::string& error) override;
+  bool IsHeadless() const override { return false; }
+  int64_t NextFrameMicros(const Engine& engine) override;
+  void PumpEvents(Engine& engine) override;
+  void Present(Engine& engine) override;
+
+  // True when this process can reach a display at all (checked before opening).
+  static bool DisplayAvailable();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
