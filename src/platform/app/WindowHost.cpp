@@ -44,7 +44,13 @@ WindowHost::WindowHost(int width, int height, std::string title) : impl_(std::ma
 WindowHost::~WindowHost() {
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
+#ifndef DOGJUMP_SANITIZED_BUILD
   if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+#else
+  // Sanitized builds leave the GL driver loaded until the process ends: once it is
+  // unloaded, leak reports from inside it lose their library name and cannot be told
+  // apart from ours.
+#endif
 }
 
 bool WindowHost::DisplayAvailable() {
