@@ -36,6 +36,13 @@ class AllocationProbe {
   uint64_t start_;
 };
 
+// The timed loop: one frame an iteration, with the allocations per frame alongside.
+inline void RunFrames(benchmark::State& state, engine::Engine& engine) {
+  const AllocationProbe probe;
+  for (auto _ : state) engine.Step(kFrameUs);
+  probe.Report(state);
+}
+
 // Adds up the frame time in Update.
 class Accumulator : public engine::Component {
  public:

@@ -15,7 +15,7 @@ using bench::PositionReader;
 void BM_Frame_Empty(benchmark::State& state) {
   engine::Engine engine;
   engine.Step(kFrameUs);
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
 }
 BENCHMARK(BM_Frame_Empty);
 
@@ -28,7 +28,7 @@ void BM_FrameLoop_UpdatingComponents(benchmark::State& state) {
     comps.push_back(engine::GameObject::Create("obj" + std::to_string(i))->AddComponent<Accumulator>());
   }
   engine.Step(kFrameUs);  // Start calls happen here, outside the timing
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   float sum = 0.0f;
   for (const Accumulator* c : comps) sum += c->total;
   benchmark::DoNotOptimize(sum);
@@ -42,7 +42,7 @@ void BM_FrameLoop_IdleComponents(benchmark::State& state) {
   engine::Engine engine;
   for (int i = 0; i < n; ++i) engine::GameObject::Create("obj" + std::to_string(i))->AddComponent<Idle>();
   engine.Step(kFrameUs);
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   bench::ReportPerItem(state, n);
 }
 BENCHMARK(BM_FrameLoop_IdleComponents)->Arg(1000);
@@ -78,7 +78,7 @@ void BM_FrameLoop_Scene300(benchmark::State& state) {
     state.SkipWithError("the scene did not register every component");
     return;
   }
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   state.counters["objects"] = objects;
   bench::ReportPerItem(state, components);
 }

@@ -42,7 +42,7 @@ void BM_Routines_Resume(benchmark::State& state) {
   for (int i = 0; i < n; ++i) engine.Routines().Start(EveryFrame(&resumes));
   engine.Step(kFrameUs);
   resumes = 0;
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   state.counters["resumes_per_frame"] =
       benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kAvgIterations);
   bench::ReportPerItem(state, n);
@@ -64,7 +64,7 @@ void BM_Routines_ResumeOwned(benchmark::State& state) {
     return;
   }
   resumes = 0;
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   state.counters["resumes_per_frame"] =
       benchmark::Counter(static_cast<double>(resumes), benchmark::Counter::kAvgIterations);
   bench::ReportPerItem(state, n);
@@ -77,8 +77,9 @@ void BM_Routines_Waiting(benchmark::State& state) {
   uint64_t wakes = 0;
   for (int i = 0; i < n; ++i) engine.Routines().Start(LongWait(&wakes));
   engine.Step(kFrameUs);
-  for (auto _ : state) engine.Step(kFrameUs);
-  state.counters["wakes"] = static_cast<double>(wakes);
+  bench::RunFrames(state, engine);
+  state.counters["wakes_per_frame"] =
+      benchmark::Counter(static_cast<double>(wakes), benchmark::Counter::kAvgIterations);
   bench::ReportPerItem(state, n);
 }
 BENCHMARK(BM_Routines_Waiting)->Arg(1000);

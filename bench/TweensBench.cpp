@@ -21,7 +21,7 @@ void BM_Tweens_Advance(benchmark::State& state) {
     state.SkipWithError("tweens missing after the first frame");
     return;
   }
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   float sum = 0.0f;
   for (float v : values) sum += v;
   benchmark::DoNotOptimize(sum);
@@ -41,7 +41,7 @@ void BM_Tweens_LocalMove(benchmark::State& state) {
     state.SkipWithError("tweens missing after the first frame");
     return;
   }
-  for (auto _ : state) engine.Step(kFrameUs);
+  bench::RunFrames(state, engine);
   bench::ReportPerItem(state, n);
 }
 BENCHMARK(BM_Tweens_LocalMove)->Arg(1000);

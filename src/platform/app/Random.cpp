@@ -1,5 +1,7 @@
 #include "platform/app/Random.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 
 namespace engine {
@@ -53,7 +55,11 @@ float RandomSource::Value() {
   return static_cast<float>(NextU64() >> 40) / 16777215.0f;
 }
 
-float RandomSource::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomSource::Range(float min, float max) {
+  // Rounding can carry min + (max - min) * 1 past max; keep the result inside.
+  const float v = min + (max - min) * Value();
+  return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+}
 
 namespace Random {
 int Range(int minInclusive, int maxExclusive) { return Engine::Current().Rng().Range(minInclusive, maxExclusive); }

@@ -47,9 +47,9 @@ WindowHost::~WindowHost() {
 #ifndef DOGJUMP_SANITIZED_BUILD
   if (impl_->sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 #else
-  // Sanitized builds leave the GL driver loaded until the process ends: once it is
-  // unloaded, leak reports from inside it lose their library name and cannot be told
-  // apart from ours.
+    // Sanitized builds leave the GL driver loaded until the process ends: once it is
+    // unloaded, leak reports from inside it lose their library name and cannot be told
+    // apart from ours.
 #endif
 }
 
@@ -123,7 +123,9 @@ void WindowHost::PumpEvents(Engine& engine) {
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
-      case SDL_APP_TERMINATING: engine.RequestQuit(); break;
+      case SDL_APP_TERMINATING:
+        engine.RequestQuit();
+        break;
       case SDL_APP_WILLENTERBACKGROUND:
         if (!impl_->backgrounded) {
           impl_->backgrounded = true;
@@ -151,26 +153,35 @@ void WindowHost::PumpEvents(Engine& engine) {
               engine.SendApplicationPause(false);
             }
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: engine.SendApplicationFocus(true); break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: engine.SendApplicationFocus(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            engine.SendApplicationFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.SendApplicationFocus(false);
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED: {
             int dw = 0, dh = 0;
             SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
             engine.SetScreenSize(dw, dh);
             break;
           }
-          default: break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
         if (!ev.key.repeat) input.SetKey(KeyCodeFromSdl(ev.key.keysym.sym), true);
         break;
-      case SDL_KEYUP: input.SetKey(KeyCodeFromSdl(ev.key.keysym.sym), false); break;
-      case SDL_MOUSEMOTION: input.SetMousePosition(impl_->ToEngine(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y))); break;
+      case SDL_KEYUP:
+        input.SetKey(KeyCodeFromSdl(ev.key.keysym.sym), false);
+        break;
+      case SDL_MOUSEMOTION:
+        input.SetMousePosition(impl_->ToEngine(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        const int button = ev.button.button == SDL_BUTTON_LEFT    ? 0
-                           : ev.button.button == SDL_BUTTON_RIGHT ? 1
+        const int button = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                           : ev.button.button == SDL_BUTTON_RIGHT  ? 1
                            : ev.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                    : -1;
         input.SetMousePosition(impl_->ToEngine(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
@@ -188,7 +199,8 @@ void WindowHost::PumpEvents(Engine& engine) {
         if (ev.type == SDL_FINGERUP) input.TouchEnded(id, p);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -19,8 +19,8 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 void AnimationCurve::AddKey(const Keyframe& k) {
-  auto it = std::upper_bound(keys_.begin(), keys_.end(), k.time,
-                             [](float t, const Keyframe& key) { return t < key.time; });
+  auto it =
+      std::upper_bound(keys_.begin(), keys_.end(), k.time, [](float t, const Keyframe& key) { return t < key.time; });
   keys_.insert(it, k);
 }
 
@@ -28,8 +28,8 @@ float AnimationCurve::Evaluate(float time) const {
   if (keys_.empty()) return 0.0f;
   if (std::isnan(time) || time <= keys_.front().time) return keys_.front().value;
   if (time >= keys_.back().time) return keys_.back().value;
-  auto hi = std::upper_bound(keys_.begin(), keys_.end(), time,
-                             [](float t, const Keyframe& key) { return t < key.time; });
+  auto hi =
+      std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& key) { return t < key.time; });
   const Keyframe& b = *hi;
   const Keyframe& a = *(hi - 1);
   const float dt = b.time - a.time;

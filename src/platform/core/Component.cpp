@@ -60,8 +60,8 @@ void Component::Refresh() {
 
 RoutineId Component::StartRoutine(Task<void> routine, std::string name) {
   if (destroying_) {
-    Log::Warning("{} on \"{}\" is being destroyed; routine {} not started", DynamicTypeName(*this),
-                 gameObject_->name, name);
+    Log::Warning("{} on \"{}\" is being destroyed; routine {} not started", DynamicTypeName(*this), gameObject_->name,
+                 name);
     return 0;
   }
   if (name.empty()) name = DynamicTypeName(*this);

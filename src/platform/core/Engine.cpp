@@ -125,6 +125,7 @@ void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {
   g_current = this;
 
   ++time_.frameCount;
+  tweens_.BeginFrame(time_.frameCount);
   input_.BeginFrame();
   if (pump) pump();
 
@@ -258,9 +259,12 @@ void Engine::ProcessDestroyQueue() {
       if (t.parent() && !t.parent()->gameObject().destroying_) {
         t.DetachFromParent();
       }
-      touched.push_back(&go->scene());
+      if (std::find(touched.begin(), touched.end(), &go->scene()) == touched.end()) touched.push_back(&go->scene());
     }
     for (Scene* s : touched) s->EraseDestroyed();
+    // The routines of what was destroyed go now, with their frames; their destructors
+    // may destroy more, which the next round takes.
+    routines_->ReleaseStopped();
   }
 }
 

@@ -73,6 +73,7 @@ RoutineId RoutineScheduler::Start(Task<void> routine, const Object* owner, std::
     r.hasOwner = true;
     r.ownerIndex = owner->SlotIndex();
     r.ownerGeneration = owner->SlotGeneration();
+    ownerSlots_.insert(r.ownerIndex);
   }
   records_.push_back(std::move(rec));
   Resume(r, r.task.RawHandle());
@@ -128,6 +129,7 @@ void RoutineScheduler::SuspendCurrent(std::coroutine_handle<> leaf, WaitKind kin
   r->wakeAt = wakeAt;
   r->pred = std::move(pred);
   r->waitStamp = kind == WaitKind::PhysicsStep ? physicsSteps_ : engine_.time().frameCount;
+  if (kind == WaitKind::PhysicsStep) ++physicsWaiters_;
 }
 
 bool RoutineScheduler::OwnerGone(const Record& r) const {
@@ -144,7 +146,8 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Object* owner) {
-  if (!owner) return;
+  // Most destroyed components own nothing; the set answers that without a scan.
+  if (!owner || !ownerSlots_.count(owner->SlotIndex())) return;
   for (auto& r : records_) {
     if (!r->finished && r->hasOwner && r->ownerIndex == owner->SlotIndex() &&
         r->ownerGeneration == owner->SlotGeneration()) {
@@ -172,6 +175,7 @@ size_t RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Tick() {
+  ticking_ = true;
   const uint64_t frame = engine_.time().frameCount;
   const int64_t now = TimeMicros();
   const int64_t realNow = RealTimeMicros();
@@ -185,10 +189,17 @@ void RoutineScheduler::Tick() {
     }
     bool ready = false;
     switch (r.wait) {
-      case WaitKind::NextFrame: ready = r.waitStamp < frame; break;
-      case WaitKind::GameTime: ready = r.waitStamp < frame && now >= r.wakeAt; break;
-      case WaitKind::RealTime: ready = r.waitStamp < frame && realNow >= r.wakeAt; break;
+      case WaitKind::NextFrame:
+        ready = r.waitStamp < frame;
+        break;
+      case WaitKind::GameTime:
+        ready = r.waitStamp < frame && now >= r.wakeAt;
+        break;
+      case WaitKind::RealTime:
+        ready = r.waitStamp < frame && realNow >= r.wakeAt;
+        break;
       case WaitKind::Until:
+        if (r.waitStamp >= frame) break;  // already checked this frame, when the wait began
         try {
           ready = r.pred();
         } catch (const std::exception& e) {
@@ -197,7 +208,8 @@ void RoutineScheduler::Tick() {
           continue;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (ready) Resume(r, r.leaf);
   }
@@ -222,11 +234,15 @@ void RoutineScheduler::Tick() {
     }
   }
   std::erase_if(timers_, [](const Timer& t) { return !t.callback; });
+  ticking_ = false;
   Compact();
 }
 
 void RoutineScheduler::TickPhysics() {
   ++physicsSteps_;
+  if (physicsWaiters_ == 0) return;  // the usual case: nobody waits on physics
+  ticking_ = true;
+  physicsWaiters_ = 0;
   const size_t n = records_.size();
   for (size_t i = 0; i < n; ++i) {
     Record& r = *records_[i];
@@ -237,6 +253,10 @@ void RoutineScheduler::TickPhysics() {
     }
     if (r.waitStamp < physicsSteps_) Resume(r, r.leaf);
   }
+  for (const auto& r : records_) {
+    if (!r->finished && r->wait == WaitKind::PhysicsStep) ++physicsWaiters_;
+  }
+  ticking_ = false;
 }
 
 void RoutineScheduler::Compact() {
@@ -255,17 +275,26 @@ void RoutineScheduler::Compact() {
     }
   }
   records_.erase(keep, records_.end());
+  ownerSlots_.clear();
+  for (const auto& r : records_) {
+    if (r->hasOwner) ownerSlots_.insert(r->ownerIndex);
+  }
+  for (const Timer& t : timers_) {
+    if (t.hasOwner) ownerSlots_.insert(t.ownerIndex);
+  }
   dead.clear();
 }
 
 void RoutineScheduler::Clear() {
   for (auto& r : records_) Finish(*r);
+  for (Timer& t : timers_) t.callback = nullptr;
+  // From a routine or a timer the lists are being walked; the tick's end sweeps them.
+  if (ticking_) return;
   timers_.clear();
   Compact();
 }
 
-TimerId RoutineScheduler::After(double seconds, std::function<void()> callback, bool realTime,
-                                const Object* owner) {
+TimerId RoutineScheduler::After(double seconds, std::function<void()> callback, bool realTime, const Object* owner) {
   Timer t;
   t.id = nextTimer_++;
   t.realTime = realTime;
@@ -276,6 +305,7 @@ TimerId RoutineScheduler::After(double seconds, std::function<void()> callback, 
     t.hasOwner = true;
     t.ownerIndex = owner->SlotIndex();
     t.ownerGeneration = owner->SlotGeneration();
+    ownerSlots_.insert(t.ownerIndex);
   }
   if (!t.callback) return 0;
   timers_.push_back(std::move(t));
@@ -317,7 +347,6 @@ TimerId After(double seconds, std::function<void()> callback, bool realTime) {
 }
 
 }  // namespace engine
-
 
 namespace engine {
 size_t RoutineScheduler::TimerCount() const { return timers_.size(); }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Task.h"
@@ -50,16 +51,19 @@ class RoutineScheduler {
   void TickPhysics();
   // Stops every routine and timer.
   void Clear();
+  // Destroys the frames of stopped routines now rather than at the next frame step
+  // (the engine calls it once it has destroyed objects).
+  void ReleaseStopped() {
+    if (!ticking_) Compact();
+  }
 
-  TimerId After(double seconds, std::function<void()> callback, bool realTime = false,
-                const Object* owner = nullptr);
+  TimerId After(double seconds, std::function<void()> callback, bool realTime = false, const Object* owner = nullptr);
   void CancelTimer(TimerId id);
   size_t TimerCount() const;
 
   // For the awaiters: the scheduler that is resuming a routine right now, or null.
   static RoutineScheduler* Resuming();
-  void SuspendCurrent(std::coroutine_handle<> leaf, WaitKind kind, int64_t wakeAtMicros,
-                      std::function<bool()> pred);
+  void SuspendCurrent(std::coroutine_handle<> leaf, WaitKind kind, int64_t wakeAtMicros, std::function<bool()> pred);
   int64_t TimeMicros() const;
   int64_t RealTimeMicros() const;
 
@@ -79,6 +83,9 @@ class RoutineScheduler {
   TimerId nextTimer_ = 1;
   uint64_t physicsSteps_ = 0;
   bool needsCompact_ = false;
+  bool ticking_ = false;                     // Tick or TickPhysics is walking the lists
+  size_t physicsWaiters_ = 0;                // routines waiting on a physics step (may overcount)
+  std::unordered_set<uint32_t> ownerSlots_;  // slots of objects that own routines or timers
 };
 
 struct NextFrame {
@@ -103,6 +110,9 @@ struct RealSeconds {
   void await_resume() const noexcept {}
 };
 
+// Note: g++ 12 destroys temporaries made inside a co_await expression twice, so a
+// lambda that captures anything with a destructor (a shared_ptr, a string) must not be
+// built there: name the wait first (Until ready([s] { ... }); co_await ready;).
 struct Until {
   explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;

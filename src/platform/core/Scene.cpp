@@ -80,10 +80,16 @@ void Scene::EraseDestroyed() {
   doomed.clear();
 }
 
-Task<void> AsyncOperation::Wait() const {
-  std::shared_ptr<State> s = state_;
-  co_await Until([s] { return s->done; });
+namespace {
+// A free coroutine that owns the state: a member coroutine would read this operation
+// only when first awaited, after a temporary operation is gone.
+Task<void> WaitFor(std::shared_ptr<AsyncOperation::State> s) {
+  Until done([s] { return s->done; });  // named: see the note at Until
+  co_await done;
 }
+}  // namespace
+
+Task<void> AsyncOperation::Wait() const { return WaitFor(state_); }
 
 SceneManager::SceneManager(Engine& engine) : engine_(engine) {
   active_ = std::make_unique<Scene>("Untitled", -1);
@@ -131,8 +137,8 @@ void SceneManager::ProcessLoads() {
   Pending p = std::move(pending_.front());
   pending_.erase(pending_.begin());
 
-  const bool known = p.index >= 0 && static_cast<size_t>(p.index) < build_.size() &&
-                     build_[static_cast<size_t>(p.index)].builder;
+  const bool known =
+      p.index >= 0 && static_cast<size_t>(p.index) < build_.size() && build_[static_cast<size_t>(p.index)].builder;
   if (!known) {
     Log::Error("Scene with build index {} is not in the build", p.index);
     p.state->failed = true;

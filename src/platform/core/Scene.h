@@ -72,7 +72,8 @@ class AsyncOperation {
   bool isDone() const { return state_->done; }
   bool failed() const { return state_->failed; }
   float progress() const { return state_->progress; }
-  // Awaitable completion (resumes the frame after the scene became active).
+  // Awaitable completion: resumes at the routine step of the frame in which the scene
+  // became active.
   Task<void> Wait() const;
 
  private:

@@ -8,9 +8,9 @@
 // and refer to scene objects through handles.
 #include <coroutine>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
-#include <optional>
 #include <utility>
 
 namespace engine {

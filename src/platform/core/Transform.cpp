@@ -1,9 +1,8 @@
 #include "platform/core/Transform.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -204,8 +203,7 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(*this)) {
-    Log::Error("Cannot parent \"{}\" under its own descendant \"{}\"", gameObject().name,
-               newParent->gameObject().name);
+    Log::Error("Cannot parent \"{}\" under its own descendant \"{}\"", gameObject().name, newParent->gameObject().name);
     return;
   }
   const glm::vec3 worldPos = position();

@@ -7,7 +7,6 @@
 // x, then y; a negative angle about x lifts the nose ((-45, 0, 0) points forward and up).
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
 #include <string_view>
 #include <vector>
 

@@ -10,13 +10,15 @@
 
 namespace engine {
 
-
 TweenManager::~TweenManager() = default;
 
 TweenManager::Core* TweenManager::Get(uint32_t index, uint32_t generation) {
   if (index >= slots_.size()) return nullptr;
   Core& c = slots_[index];
-  return c.live && c.generation == generation ? &c : nullptr;
+  if (!c.live || c.generation != generation) return nullptr;
+  // A tween whose target is gone is dead already; the next tick releases it.
+  if (c.hasTarget && !Object::Lookup(c.targetIndex, c.targetGeneration)) return nullptr;
+  return &c;
 }
 
 Tween TweenManager::Create(Begin begin, float duration) {
@@ -49,7 +51,8 @@ void TweenManager::Release(uint32_t index) {
   c.apply = nullptr;
   c.onComplete = nullptr;
   c.curve.reset();
-  free_.push_back(index);
+  // The slot is reused only once it has left order_ (at the end of a tick); reused
+  // sooner, it would sit in order_ twice and its new tween would run twice a frame.
 }
 
 void TweenManager::Complete(Core& c, uint32_t index) {
@@ -61,7 +64,7 @@ void TweenManager::Complete(Core& c, uint32_t index) {
 void TweenManager::Tick(float deltaTime, float unscaledDeltaTime, uint64_t frame) {
   frame_ = frame;
   const size_t n = order_.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && i < order_.size(); ++i) {  // a callback may have killed them all
     const uint32_t index = order_[i];
     // Re-fetch each time: callbacks may create tweens and grow the slot array.
     if (!slots_[index].live || slots_[index].createdFrame >= frame) continue;
@@ -82,7 +85,7 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime, uint64_t frame
         c.started = true;
         if (c.begin) {
           Begin begin = c.begin;
-          std::function<void(float)> apply = begin();
+          auto apply = std::make_shared<const std::function<void(float)>>(begin());
           slots_[index].apply = std::move(apply);  // begin may have grown the slots
         }
       }
@@ -92,8 +95,8 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime, uint64_t frame
       const float t = end || cur.duration <= 0.0f ? 1.0f : cur.elapsed / cur.duration;
       const float eased = cur.Eased(t);
       const uint32_t generation = cur.generation;
-      std::function<void(float)> apply = cur.apply;
-      if (apply) apply(eased);
+      const auto apply = cur.apply;
+      if (apply && *apply) (*apply)(eased);
       Core& after = slots_[index];  // the setter may have created tweens or killed this one
       if (end && after.live && after.generation == generation) Complete(after, index);
     } catch (const std::exception& e) {
@@ -101,11 +104,18 @@ void TweenManager::Tick(float deltaTime, float unscaledDeltaTime, uint64_t frame
       Release(index);
     }
   }
-  std::erase_if(order_, [this](uint32_t index) { return !slots_[index].live; });
+  std::erase_if(order_, [this](uint32_t index) {
+    if (slots_[index].live) return false;
+    free_.push_back(index);
+    return true;
+  });
 }
 
 void TweenManager::KillAll() {
-  for (uint32_t index : order_) Release(index);
+  for (uint32_t index : order_) {
+    Release(index);
+    free_.push_back(index);
+  }
   order_.clear();
 }
 
@@ -122,11 +132,11 @@ void Tween::Kill(bool complete) {
   try {
     if (!c->started) {
       c->started = true;
-      if (c->begin) c->apply = c->begin();
+      if (c->begin) c->apply = std::make_shared<const std::function<void(float)>>(c->begin());
     }
-    std::function<void(float)> apply = c->apply;
+    const auto apply = c->apply;
     const float end = c->Eased(1.0f);
-    if (apply) apply(end);
+    if (apply && *apply) (*apply)(end);
     c = manager_->Get(index_, generation_);
     if (c) manager_->Complete(*c, index_);
   } catch (const std::exception& e) {
@@ -281,7 +291,10 @@ Tween Fade(Object& target, float to, float duration) {
 }
 
 Tween DelayedCall(float seconds, std::function<void()> callback) {
-  return M().Create([]() -> std::function<void(float)> { return nullptr; }, seconds).SetEase(Ease::Linear).OnComplete(std::move(callback));
+  return M()
+      .Create([]() -> std::function<void(float)> { return nullptr; }, seconds)
+      .SetEase(Ease::Linear)
+      .OnComplete(std::move(callback));
 }
 
 }  // namespace Tweens

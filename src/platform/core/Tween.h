@@ -5,10 +5,9 @@
 // completion callback once when it reaches the end, and can be killed. The Tween
 // handle reads as finished once the tween has completed or been killed. A tween with a
 // target object dies quietly with it.
-#include <glm/glm.hpp>
-
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
 
@@ -64,6 +63,10 @@ class TweenManager {
   using Begin = std::function<std::function<void(float)>()>;
   Tween Create(Begin begin, float duration);
 
+  // The frame now running (the engine calls it as each frame begins): a tween made
+  // during it first runs on the next.
+  void BeginFrame(uint64_t frame) { frame_ = frame; }
+
   void Tick(float deltaTime, float unscaledDeltaTime, uint64_t frame);
   void KillAll();
   size_t ActiveCount() const { return order_.size(); }
@@ -84,7 +87,9 @@ class TweenManager {
     Ease ease = kDefaultEase;
     std::shared_ptr<AnimationCurve> curve;
     Begin begin;
-    std::function<void(float)> apply;
+    // Shared so the tick can hold it cheaply while the setter runs (a setter may make
+    // tweens and move the slots).
+    std::shared_ptr<const std::function<void(float)>> apply;
     std::function<void()> onComplete;
 
     float Eased(float t) const { return curve ? curve->Evaluate(t) : Evaluate(ease, t); }

@@ -2,10 +2,9 @@
 // Input state for one frame: keys, mouse buttons and touches held, pressed this frame
 // and released this frame, and the pointer position (pixels, origin at the bottom
 // left, y up). A window host feeds it from SDL; a headless run from its input script.
-#include <glm/glm.hpp>
-
 #include <array>
 #include <bitset>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/input/KeyCode.h"

@@ -40,9 +40,11 @@ void ScriptPlayer::Apply(Engine& engine, int64_t now) {
   // Drags in flight move their touch.
   for (const Drag& d : drags_) {
     if (now <= d.startMicros) continue;
-    const float t = d.endMicros > d.startMicros
-                        ? std::clamp(static_cast<float>(now - d.startMicros) / static_cast<float>(d.endMicros - d.startMicros), 0.0f, 1.0f)
-                        : 1.0f;
+    const float t =
+        d.endMicros > d.startMicros
+            ? std::clamp(static_cast<float>(now - d.startMicros) / static_cast<float>(d.endMicros - d.startMicros),
+                         0.0f, 1.0f)
+            : 1.0f;
     const glm::vec2 p = d.from + (d.to - d.from) * t;
     in.SetMousePosition(p);
     in.TouchMoved(kScriptFinger, p);
@@ -61,7 +63,9 @@ void ScriptPlayer::Apply(Engine& engine, int64_t now) {
         in.SetMouseButton(0, false);
         in.TouchEnded(kScriptFinger, it->point);
         break;
-      case Release::Kind::Key: in.SetKey(it->key, false); break;
+      case Release::Kind::Key:
+        in.SetKey(it->key, false);
+        break;
       case Release::Kind::Foreground:
         engine.SendApplicationPause(false);
         engine.SendApplicationFocus(true);

@@ -5,10 +5,9 @@
 // back with the device clock moved on, "quit" ends the run. Actions happen on the
 // first frame whose unscaled game time has reached their time.
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/input/InputScript.h"
 
@@ -38,8 +37,8 @@ class ScriptPlayer {
  private:
   struct Release {
     enum class Kind { Touch, Key, Foreground } kind;
-    int64_t atMicros = 0;       // release when this time is reached...
-    uint64_t afterFrame = 0;    // ...and not before the frame after this one
+    int64_t atMicros = 0;     // release when this time is reached...
+    uint64_t afterFrame = 0;  // ...and not before the frame after this one
     glm::vec2 point{0.0f};
     KeyCode key = KeyCode::None;
   };
