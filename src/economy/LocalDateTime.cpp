@@ -1,0 +1,210 @@
+#include "economy/LocalDateTime.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace game {
+
+namespace {
+
+constexpr int64_t TicksPerSecond = LocalDateTime::TicksPerSecond;
+constexpr int64_t TicksPerMinute = 60 * TicksPerSecond;
+constexpr int64_t TicksPerDay = 86'400 * TicksPerSecond;
+constexpr int64_t MaxTicks = std::numeric_limits<int64_t>::max();
+constexpr int64_t MinTicks = std::numeric_limits<int64_t>::min();
+constexpr int MaxOffsetMinutes = 23 * 60 + 59;
+
+// Days since 1970-01-01 of a proleptic Gregorian date, counted in 400-year eras
+// (H. Hinnant's days_from_civil).
+constexpr int64_t DaysFromCivil(int64_t y, int m, int d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct CivilDate {
+  int64_t Year;
+  int Month;
+  int Day;
+};
+
+constexpr CivilDate CivilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+static_assert(DaysFromCivil(1970, 1, 1) == 0);
+static_assert(DaysFromCivil(2000, 3, 1) == 11017);
+static_assert(CivilFromDays(-1).Year == 1969);
+
+constexpr bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+constexpr int DaysInMonth(int y, int m) {
+  constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : Days[m - 1];
+}
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  bool AtEnd() const { return pos_ == text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  void Skip() { ++pos_; }
+
+  bool ReadChar(char c) {
+    if (Peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+
+  // Exactly `count` digits.
+  bool ReadNumber(int count, int& value) {
+    value = 0;
+    for (int i = 0; i < count; ++i) {
+      if (!IsDigit(Peek())) return false;
+      value = value * 10 + (text_[pos_++] - '0');
+    }
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  if (b > 0 && a > MaxTicks - b) return MaxTicks;
+  if (b < 0 && a < MinTicks - b) return MinTicks;
+  return a + b;
+}
+
+}  // namespace
+
+LocalDateTime LocalDateTime::FromDevice(const engine::DeviceTime& time) {
+  constexpr int64_t TicksPerMicro = TicksPerSecond / 1'000'000;
+  LocalDateTime result;
+  if (time.UnixMicros > MaxTicks / TicksPerMicro)
+    result.Ticks = MaxTicks;
+  else if (time.UnixMicros < MinTicks / TicksPerMicro)
+    result.Ticks = MinTicks;
+  else
+    result.Ticks = time.UnixMicros * TicksPerMicro;
+  result.OffsetSeconds = time.UtcOffsetSeconds;
+  return result;
+}
+
+std::string LocalDateTime::ToIso() const {
+  const int offsetMinutes = std::clamp(OffsetSeconds / 60, -MaxOffsetMinutes, MaxOffsetMinutes);
+
+  // Split the UTC instant first so that shifting by the offset cannot overflow.
+  int64_t days = Ticks / TicksPerDay;
+  int64_t ticksOfDay = Ticks % TicksPerDay;
+  if (ticksOfDay < 0) {
+    ticksOfDay += TicksPerDay;
+    --days;
+  }
+  ticksOfDay += offsetMinutes * TicksPerMinute;
+  if (ticksOfDay < 0) {
+    ticksOfDay += TicksPerDay;
+    --days;
+  } else if (ticksOfDay >= TicksPerDay) {
+    ticksOfDay -= TicksPerDay;
+    ++days;
+  }
+
+  const CivilDate date = CivilFromDays(days);
+  const int64_t secondsOfDay = ticksOfDay / TicksPerSecond;
+  std::string text = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", date.Year, date.Month, date.Day,
+                                 secondsOfDay / 3600, secondsOfDay / 60 % 60, secondsOfDay % 60);
+  if (const int64_t fraction = ticksOfDay % TicksPerSecond; fraction != 0) {
+    std::string digits = fmt::format("{:07}", fraction);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    text += '.';
+    text += digits;
+  }
+  const int absMinutes = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  text += fmt::format("{}{:02}:{:02}", offsetMinutes < 0 ? '-' : '+', absMinutes / 60, absMinutes % 60);
+  return text;
+}
+
+std::optional<LocalDateTime> LocalDateTime::ParseIso(std::string_view text) {
+  Reader in(text);
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!(in.ReadNumber(4, year) && in.ReadChar('-') && in.ReadNumber(2, month) && in.ReadChar('-') &&
+        in.ReadNumber(2, day) && in.ReadChar('T') && in.ReadNumber(2, hour) && in.ReadChar(':') &&
+        in.ReadNumber(2, minute) && in.ReadChar(':') && in.ReadNumber(2, second)))
+    return std::nullopt;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 ||
+      second > 59)
+    return std::nullopt;
+
+  int64_t fraction = 0;
+  if (in.ReadChar('.')) {
+    int digits = 0;
+    while (IsDigit(in.Peek())) {
+      if (++digits > 7) return std::nullopt;
+      fraction = fraction * 10 + (in.Peek() - '0');
+      in.Skip();
+    }
+    if (digits == 0) return std::nullopt;
+    for (; digits < 7; ++digits) fraction *= 10;
+  }
+
+  int offsetMinutes = 0;
+  if (!in.ReadChar('Z')) {
+    const char sign = in.Peek();
+    if (sign != '+' && sign != '-') return std::nullopt;
+    in.Skip();
+    int hours = 0, minutes = 0;
+    if (!(in.ReadNumber(2, hours) && in.ReadChar(':') && in.ReadNumber(2, minutes))) return std::nullopt;
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    offsetMinutes = (hours * 60 + minutes) * (sign == '-' ? -1 : 1);
+  }
+  if (!in.AtEnd()) return std::nullopt;
+
+  const int64_t localSeconds = DaysFromCivil(year, month, day) * 86'400 + (hour * 60 + minute) * 60 + second;
+  LocalDateTime result;
+  result.Ticks = (localSeconds - offsetMinutes * 60) * TicksPerSecond + fraction;
+  result.OffsetSeconds = offsetMinutes * 60;
+  return result;
+}
+
+LocalDateTime LocalDateTime::AddSeconds(double seconds) const {
+  if (std::isnan(seconds)) return *this;
+  const double ticks = seconds * static_cast<double>(TicksPerSecond);
+  LocalDateTime result = *this;
+  // 2^63 is exactly representable; anything at or past it saturates.
+  constexpr double Limit = 9223372036854775808.0;
+  if (ticks >= Limit)
+    result.Ticks = MaxTicks;
+  else if (ticks <= -Limit)
+    result.Ticks = MinTicks;
+  else
+    result.Ticks = SaturatingAdd(Ticks, std::llround(ticks));
+  return result;
+}
+
+double MinutesBetween(const LocalDateTime& from, const LocalDateTime& to) {
+  // Whole seconds and the rest apart, so neither difference can overflow.
+  const int64_t seconds = to.Ticks / TicksPerSecond - from.Ticks / TicksPerSecond;
+  const int64_t ticks = to.Ticks % TicksPerSecond - from.Ticks % TicksPerSecond;
+  return (static_cast<double>(seconds) + static_cast<double>(ticks) / TicksPerSecond) / 60.0;
+}
+
+}  // namespace game

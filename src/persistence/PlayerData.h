@@ -1,0 +1,61 @@
+#pragma once
+// The player's progress record and its JSON text: one line, members in declared order,
+// dates in ISO 8601 with the local offset, the best distance as a float in shortest
+// round-trip form with a decimal place. Reading ignores unknown members and leaves
+// missing ones at their new-record values; anything else that is off (not JSON, wrong
+// types, numbers out of range, a money text that is not a number, a bad date) makes
+// the text unreadable, with the reason.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "economy/LocalDateTime.h"
+#include "persistence/OrderedMap.h"
+
+namespace game {
+
+struct DogDecorate {
+  std::string Head;
+  std::string Cloak;
+  std::string Body;
+
+  bool operator==(const DogDecorate&) const = default;
+};
+
+struct SceneData {
+  std::string Money = "0";
+  float BestRecord = 0.0f;
+  int32_t JumpLevel = 1;
+  int32_t JetpackLevel = 1;
+  int32_t OfflineLevel = 1;
+  LocalDateTime LeaveStageTime;
+  std::string NowDog = "Default";
+  OrderedMap<std::string, DogDecorate> DogDecorates;
+  std::vector<std::string> HaveDog;
+  std::vector<std::string> HaveItem;
+
+  // A new scene record made now (its leave time is the current local time).
+  static SceneData New();
+  bool operator==(const SceneData&) const = default;
+};
+
+struct PlayerData {
+  std::string AppVersion;
+  LocalDateTime CloseAppTime;
+  int32_t FeatureTip = 0;
+  OrderedMap<int32_t, SceneData> SceneDatas;
+
+  static PlayerData New();
+  bool operator==(const PlayerData&) const = default;
+};
+
+std::string ToJson(const PlayerData& data);
+// The record, or nullopt with the reason in *error.
+std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string* error = nullptr);
+
+// The float text of the save: shortest round trip, always with a decimal place.
+std::string FloatText(float value);
+
+}  // namespace game

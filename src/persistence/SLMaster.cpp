@@ -1,0 +1,238 @@
+#include "persistence/SLMaster.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "economy/Usefull.h"
+#include "persistence/PlayerPrefsSystem.h"
+#include "platform/app/Application.h"
+#include "platform/core/Log.h"
+#include "platform/storage/PreferenceStore.h"
+
+namespace game {
+namespace {
+
+using engine::Log;
+using engine::PlayerPrefs;
+
+// A name for an unreadable copy that says what it is and never clashes with another.
+std::string AsideSuffix() {
+  const LocalDateTime now = Usefull::Now();
+  return ".unreadable-" + std::to_string(now.Ticks / 10'000'000);
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+}  // namespace
+
+std::unique_ptr<SLMaster> SLMaster::GetSLMaster() {
+  if (engine::Application::isEditor()) return std::make_unique<EditorMaster>();
+  return std::make_unique<RootMaster>();
+}
+
+// ---- preference keys ----
+
+const char* RootMaster::UseKey() { return PlayerPrefsSystem::IsLoadBackupData() ? SaveKey2 : SaveKey1; }
+const char* RootMaster::UseKeyBackup() { return PlayerPrefsSystem::IsLoadBackupData() ? SaveKey1 : SaveKey2; }
+
+PlayerData RootMaster::Load() { return LoadRoot(UseKey(), UseKeyBackup()); }
+
+PlayerData RootMaster::LoadRoot(const char* key, const char* backupKey) {
+  if (!PlayerPrefs::HasKey(SaveKey1) && !PlayerPrefs::HasKey(SaveKey2)) return NewData();
+
+  const std::string text = PlayerPrefs::GetString(key, "");
+  Log::Info("Load Root {}", key);
+  Log::Info("{}", text);
+  std::string why;
+  if (auto data = PlayerDataFromJson(text, &why)) return *data;
+  Log::Error("Save {} is unreadable: {}", key, why);
+
+  const std::string backup = PlayerPrefs::GetString(backupKey, "");
+  Log::Info("Load Root Backup {}", backupKey);
+  Log::Info("{}", backup);
+  std::string whyBackup;
+  if (auto data = PlayerDataFromJson(backup, &whyBackup)) return *data;
+  Log::Error("Save {} is unreadable: {}", backupKey, whyBackup);
+
+  // Neither copy reads. Keep both texts under keys of their own, so the next save
+  // cannot overwrite them, and start a new record.
+  const std::string suffix = AsideSuffix();
+  std::string kept;
+  for (const auto& [k, t] : {std::pair<const char*, const std::string&>{key, text}, {backupKey, backup}}) {
+    if (t.empty()) continue;
+    const std::string aside = std::string(k) + suffix;
+    PlayerPrefs::SetString(aside, t);
+    kept += (kept.empty() ? "" : ", ") + aside;
+  }
+  Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", kept);
+  return NewData();
+}
+
+void RootMaster::Save(const PlayerData& data) { SaveRoot(UseKey(), UseKeyBackup(), data); }
+
+void RootMaster::SaveRoot(const char* key, const char* backupKey, const PlayerData& data) {
+  std::string text;
+  try {
+    text = ToJson(data);
+  } catch (const std::exception& e) {
+    Log::Error("Save failed: {}", e.what());
+    return;
+  }
+  if (!PlayerPrefs::SetString(key, text)) {
+    Log::Error("Save failed: could not store {}", key);
+    return;
+  }
+  if (text.empty()) return;
+  if (!PlayerPrefs::SetString(backupKey, text)) {
+    Log::Error("Save failed: could not store {}", backupKey);
+    return;
+  }
+  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+}
+
+void RootMaster::DeleteSave() {
+  PlayerPrefs::DeleteKey(SaveKey1);
+  PlayerPrefs::DeleteKey(SaveKey2);
+  PlayerPrefsSystem::IsDelete = true;
+}
+
+// ---- files ----
+
+EditorMaster::EditorMaster() : EditorMaster(engine::Application::persistentDataPath()) {}
+
+EditorMaster::EditorMaster(const std::string& folder)
+    : pathFile1_((std::filesystem::path(folder) / FileName1).string()),
+      pathFile2_((std::filesystem::path(folder) / FileName2).string()) {}
+
+const std::string& EditorMaster::UsePath() const {
+  return PlayerPrefsSystem::IsLoadBackupData() ? pathFile2_ : pathFile1_;
+}
+const std::string& EditorMaster::UsePathBackup() const {
+  return PlayerPrefsSystem::IsLoadBackupData() ? pathFile1_ : pathFile2_;
+}
+
+PlayerData EditorMaster::Load() {
+  const std::string path = UsePath();
+  const std::string backupPath = UsePathBackup();
+  std::error_code ec;
+  const bool hasPrimary = std::filesystem::exists(path, ec);
+  const bool hasBackup = std::filesystem::exists(backupPath, ec);
+  if (!hasPrimary && !hasBackup) return NewData();
+
+  std::optional<std::string> text;
+  std::string why = "missing";
+  if (hasPrimary) {
+    text = ReadFile(path);
+    Log::Info("Load File {} {}", path, text.value_or(""));
+    if (!text) why = "cannot be read";
+    if (text) {
+      if (auto data = PlayerDataFromJson(*text, &why)) return *data;
+    }
+  }
+  Log::Error("Save file {} is unreadable: {}", path, why);
+
+  std::optional<std::string> backup = hasBackup ? ReadFile(backupPath) : std::nullopt;
+  Log::Info("Load File Backup {} {}", backupPath, backup.value_or(""));
+  std::string whyBackup = hasBackup ? "cannot be read" : "missing";
+  if (backup) {
+    if (auto data = PlayerDataFromJson(*backup, &whyBackup)) return *data;
+  }
+  Log::Error("Save file {} is unreadable: {}", backupPath, whyBackup);
+
+  // Neither file reads: move both aside under names that say so, and start anew.
+  const std::string suffix = AsideSuffix();
+  std::string kept;
+  for (const std::string& p : {path, backupPath}) {
+    if (!std::filesystem::exists(p, ec)) continue;
+    const std::string aside = p + suffix;
+    std::filesystem::rename(p, aside, ec);
+    kept += (kept.empty() ? "" : ", ") + (ec ? p + " (could not be moved: " + ec.message() + ")" : aside);
+  }
+  Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", kept);
+  return NewData();
+}
+
+void EditorMaster::Save(const PlayerData& data) {
+  std::string text;
+  try {
+    text = ToJson(data);
+  } catch (const std::exception& e) {
+    Log::Error("Save failed: {}", e.what());
+    return;
+  }
+  const std::string path = UsePath();
+  const std::string backupPath = UsePathBackup();
+  std::string error;
+  if (!WriteFileAtomically(path, text, error)) {
+    Log::Error("Save failed: {}", error);
+    return;
+  }
+  if (text.empty()) return;
+  if (!WriteFileAtomically(backupPath, text, error)) {
+    Log::Error("Save failed: {}", error);
+    return;
+  }
+  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+}
+
+void EditorMaster::DeleteSave() {
+  std::error_code ec;
+  for (const std::string& p : {pathFile1_, pathFile2_}) {
+    if (std::filesystem::exists(p, ec)) std::filesystem::remove(p, ec);
+  }
+  PlayerPrefsSystem::IsDelete = true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + temp + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot write " + temp + ": " + std::strerror(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    error = "cannot flush " + temp + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    error = "cannot replace " + path + ": " + std::strerror(errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  const std::string dir = std::filesystem::path(path).parent_path().string();
+  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace game
