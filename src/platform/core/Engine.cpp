@@ -139,7 +139,8 @@ void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {
   time_.deltaUs = scaledUs;
   time_.timeUs += scaledUs;
 
-  ProcessDestroyQueue();  // whatever the event handlers destroyed
+  RunPosted();
+  ProcessDestroyQueue();  // whatever the event handlers and posted work destroyed
   scenes_->ProcessLoads();
   RunStarts();
 
@@ -170,6 +171,32 @@ void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {
     behavioursDirty_ = false;
   }
   g_current = previous ? previous : this;
+}
+
+void Engine::Post(std::function<void()> work) {
+  if (!work) return;
+  std::lock_guard lock(postMutex_);
+  posted_.push_back(std::move(work));
+}
+
+size_t Engine::PendingPosts() const {
+  std::lock_guard lock(postMutex_);
+  return posted_.size();
+}
+
+void Engine::RunPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postMutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) {
+    try {
+      w();
+    } catch (const std::exception& e) {
+      Log::Error("Posted work threw: {}", e.what());
+    }
+  }
 }
 
 void Engine::Broadcast(const std::function<void(Component&)>& fn) {

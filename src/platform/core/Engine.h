@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/app/DeviceClock.h"
@@ -92,6 +93,11 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
+  // Runs work on the main thread at the start of the next frame, after the events.
+  // Safe to call from any thread (asset loads finish this way).
+  void Post(std::function<void()> work);
+  size_t PendingPosts() const;
+
   // Destroys the object (and its children) or the component at the end of the frame.
   void Destroy(GameObject* go);
   void Destroy(Component* c);
@@ -114,6 +120,7 @@ class Engine {
   void Unregister(Component* c);
   void QueueWake(Component* c);
   void RunStarts();
+  void RunPosted();
   template <class Fn>
   void ForEachRunning(Fn&& fn);
   void ProcessDestroyQueue();
@@ -141,6 +148,8 @@ class Engine {
 
   std::function<void(float)> physicsStep_;
   std::function<void()> render_;
+  mutable std::mutex postMutex_;
+  std::vector<std::function<void()>> posted_;
 
   InputState input_;
   DeviceClock clock_;
