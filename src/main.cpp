@@ -7,6 +7,7 @@
 #include <random>
 
 #include "flow/BuildScenes.h"
+#include "flow/GameComponents.h"
 #include "platform/app/Application.h"
 #include "platform/app/BuildInfo.h"
 #include "platform/app/CommandLine.h"
@@ -15,10 +16,12 @@
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/Paths.h"
 #include "platform/app/WindowHost.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptPlayer.h"
+#include "platform/storage/PreferenceStore.h"
 
 using namespace engine;
 
@@ -100,9 +103,15 @@ int main(int argc, char** argv) {
   config.ScreenWidth = opt.Width;
   config.ScreenHeight = opt.Height;
 
+  // Preferences and saves live in the data folder; the store is open for the whole run.
+  PlayerPrefs::Open(info.PersistentDataPath);
+  game::RegisterGameComponents();
+
   LoopResult result;
   {
     Engine engine(config);
+    // The asset store posts finished loads to the engine, so it goes first at the end.
+    AssetStore assets(engine, AssetStore::DefaultCatalogPath());
     Log::Info("dogjump {} ({}), seed {}, device clock {}, language {}, data {}", info.Version,
               opt.Headless ? "headless" : "window", config.Seed, FormatIso8601(engine.Clock().Now()),
               info.SystemLanguage, info.PersistentDataPath);
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
     limits.Screenshots = opt.Screenshots;
     result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr);
   }
+  PlayerPrefs::Close();
   Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
   return result.ScriptErrors > 0 ? 1 : 0;
 }

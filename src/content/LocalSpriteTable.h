@@ -1,0 +1,40 @@
+#pragma once
+// Language-dependent pictures: one row per picture id, the sprite name per language.
+#include <string>
+#include <string_view>
+
+#include "content/TableBase.h"
+
+namespace game {
+
+// Declared in this order on purpose (unlike LocalizationData).
+struct LocalSpriteData {
+  std::string EN;
+  std::string JA;
+  std::string ZH_TW;
+  std::string ZH_CH;
+
+  void Read(const TableRowReader& row) {
+    row.Read("EN", EN);
+    row.Read("JA", JA);
+    row.Read("ZH_TW", ZH_TW);
+    row.Read("ZH_CH", ZH_CH);
+  }
+  bool operator==(const LocalSpriteData&) const = default;
+};
+
+class LocalSpriteTable final : public TableBase<LocalSpriteData> {
+ public:
+  static constexpr const char* kName = "LocalSpriteTable";
+
+  LocalSpriteTable() = default;
+  explicit LocalSpriteTable(std::string_view text) : TableBase(text, kName) {}
+
+  // The sprite name, or "" when the table has no such row.
+  std::string EN(std::string_view id) const { return FieldOr(id, &LocalSpriteData::EN); }
+  std::string JA(std::string_view id) const { return FieldOr(id, &LocalSpriteData::JA); }
+  std::string ZH_TW(std::string_view id) const { return FieldOr(id, &LocalSpriteData::ZH_TW); }
+  std::string ZH_CH(std::string_view id) const { return FieldOr(id, &LocalSpriteData::ZH_CH); }
+};
+
+}  // namespace game

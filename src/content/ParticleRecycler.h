@@ -1,0 +1,14 @@
+#pragma once
+// Returns a particle effect to the object pool when the effect finishes. The particle
+// system calls OnParticleSystemStopped on the components of its object when it stops
+// (the effect must be set up to report its stop).
+#include "platform/core/Component.h"
+
+namespace game {
+
+class ParticleRecycler final : public engine::Component {
+ public:
+  void OnParticleSystemStopped();
+};
+
+}  // namespace game

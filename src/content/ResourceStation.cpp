@@ -1,0 +1,279 @@
+#include "content/ResourceStation.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <charconv>
+
+#include "platform/core/Routines.h"
+
+namespace game {
+namespace {
+
+using engine::Asset;
+using engine::AssetKind;
+using engine::AssetStore;
+using engine::GameObject;
+using engine::Handle;
+using engine::Prefab;
+using engine::Task;
+using engine::Transform;
+
+// "file#2": face 2 of a font collection.
+std::pair<std::string, int> SplitFace(const std::string& location) {
+  const size_t hash = location.rfind('#');
+  if (hash == std::string::npos || hash + 1 == location.size()) return {location, 0};
+  int face = 0;
+  const char* first = location.data() + hash + 1;
+  const char* last = location.data() + location.size();
+  const auto [end, ec] = std::from_chars(first, last, face);
+  if (ec != std::errc() || end != last) return {location, 0};
+  return {location.substr(0, hash), face};
+}
+
+}  // namespace
+
+Transform* ResolveParent(const Handle<Transform>& parent, std::string_view what) {
+  if (parent.RawGeneration() == 0) return nullptr;
+  if (Transform* t = parent.Get()) return t;
+  throw std::runtime_error(fmt::format("{}: its parent was destroyed before it could be placed", what));
+}
+
+std::string ResourceStation::Key(eBundle bundle, std::string_view fileName) {
+  return fmt::format("{0}_{1}", eBundleName(bundle), fileName);
+}
+
+const std::string& ResourceStation::BundleFullPath(eBundle bundle) {
+  static const std::array<std::string, kBundleCount> paths = [] {
+    std::array<std::string, kBundleCount> out;
+    for (size_t i = 0; i < kBundleCount; ++i) {
+      out[i] = std::string(AssetRoot) + std::string(eBundleFolder(static_cast<eBundle>(i)));
+    }
+    return out;
+  }();
+  static const std::string none;
+  const auto index = static_cast<size_t>(bundle);
+  return index < paths.size() ? paths[index] : none;
+}
+
+std::string ResourceStation::Address(eBundle bundle, std::string_view fileName, std::string_view extension) {
+  return fmt::format("{0}{1}{2}", BundleFullPath(bundle), fileName, extension);
+}
+
+AssetStore& ResourceStation::Store() {
+  if (!AssetStore::HasCurrent()) throw std::runtime_error("ResourceStation: no asset store is running");
+  return AssetStore::Current();
+}
+
+// --- Templates ---
+
+std::shared_ptr<Prefab> ResourceStation::GetTemplateFromPool(const std::string& key) {
+  const auto& templates = Instance().templates_;
+  const auto it = templates.find(key);
+  return it == templates.end() ? nullptr : it->second;
+}
+
+void ResourceStation::AddToTemplatePool(const std::string& key, std::shared_ptr<Prefab> prefab) {
+  if (prefab) Instance().templates_.try_emplace(key, std::move(prefab));
+}
+
+Task<ResourceStation::Loaded> ResourceStation::LoadByAddress(std::string address, AssetKind kind) {
+  engine::LoadHandle handle = Store().Load(address, kind);
+  Task<std::shared_ptr<Asset>> wait = handle.Wait();
+  Loaded loaded;
+  loaded.asset = co_await wait;
+  if (!loaded.asset) {
+    const std::string reason = handle.Error();
+    loaded.error = fmt::format("{}: {}", address, reason.empty() ? "did not load" : reason);
+  }
+  // The caller keeps the result; the store need not.
+  handle.Release();
+  co_return loaded;
+}
+
+Task<ResourceStation::Loaded> ResourceStation::LoadTemplate(eBundle bundle, std::string name, std::string extension) {
+  const std::string address = Address(bundle, name, extension);
+  Task<Loaded> load = LoadByAddress(address, AssetKind::Template);
+  Loaded loaded = co_await load;
+  if (auto prefab = std::dynamic_pointer_cast<Prefab>(loaded.asset)) {
+    AddToTemplatePool(Key(bundle, name), std::move(prefab));
+  } else if (loaded.asset) {
+    loaded.asset = nullptr;
+    loaded.error = fmt::format("{}: not a template", address);
+  }
+  co_return loaded;
+}
+
+Task<std::shared_ptr<Prefab>> ResourceStation::Load(eBundle bundle, std::string name, std::string extension) {
+  Task<Loaded> load = LoadTemplate(bundle, std::move(name), std::move(extension));
+  const Loaded loaded = co_await load;
+  co_return std::dynamic_pointer_cast<Prefab>(loaded.asset);
+}
+
+Task<std::shared_ptr<Prefab>> ResourceStation::LoadAsset(eBundle bundle, std::string name, std::string extension) {
+  if (std::shared_ptr<Prefab> cached = GetTemplateFromPool(bundle, name)) co_return cached;
+  Task<std::shared_ptr<Prefab>> load = Load(bundle, std::move(name), std::move(extension));
+  co_return co_await load;
+}
+
+Task<Handle<GameObject>> ResourceStation::Spawn(eBundle bundle, std::string name, std::string extension,
+                                                Handle<Transform> parent, bool logMiss,
+                                                std::optional<Placement> placement) {
+  const std::string key = Key(bundle, name);
+  std::shared_ptr<Prefab> prefab = GetTemplateFromPool(key);
+  if (!prefab) {
+    if (logMiss) engine::Log::Error("{0}, key = {1}", eBundleName(bundle), key);
+    Task<Loaded> load = LoadTemplate(bundle, std::move(name), std::move(extension));
+    const Loaded loaded = co_await load;
+    prefab = std::dynamic_pointer_cast<Prefab>(loaded.asset);
+    if (!prefab) throw std::runtime_error(fmt::format("ResourceStation: nothing to instantiate: {}", loaded.error));
+  }
+  GameObject* go = prefab->Instantiate(ResolveParent(parent, key));
+  if (!go) throw std::runtime_error(fmt::format("ResourceStation: the template {} could not be instantiated", key));
+  if (placement) {
+    go->transform().SetPosition(placement->position);
+    go->transform().SetRotation(placement->rotation);
+  }
+  co_return Handle<GameObject>(go);
+}
+
+Task<Handle<GameObject>> ResourceStation::LoadInstance(eBundle bundle, std::string name, std::string extension,
+                                                       Handle<Transform> parent) {
+  return Spawn(bundle, std::move(name), std::move(extension), parent, false, std::nullopt);
+}
+
+// --- Other assets ---
+
+std::shared_ptr<Asset> ResourceStation::FindAsset(const std::string& key) {
+  const auto& assets = Instance().assets_;
+  const auto it = assets.find(key);
+  if (it == assets.end()) {
+    engine::Log::Error("key = {0}  is NOT EXIST!!!", key);
+    return nullptr;
+  }
+  return it->second;
+}
+
+void ResourceStation::AddAssetToPool(const std::string& key, std::shared_ptr<Asset> asset) {
+  // A failed load adds nothing, so the next request tries again.
+  if (asset) Instance().assets_.try_emplace(key, std::move(asset));
+}
+
+Task<std::shared_ptr<ITableBase>> ResourceStation::LoadTable(const char* name, TableMaker make) {
+  {
+    const auto& tables = Instance().tables_;
+    if (const auto it = tables.find(name); it != tables.end()) co_return it->second;
+  }
+  const std::string address = Address(eBundle::Table, name, sFileExtension::Json);
+  Task<Loaded> load = LoadByAddress(address, AssetKind::Text);
+  const Loaded loaded = co_await load;
+  const auto text = std::dynamic_pointer_cast<engine::TextAsset>(loaded.asset);
+  if (!text) throw std::runtime_error(loaded.asset ? fmt::format("{}: not a text asset", address) : loaded.error);
+  std::shared_ptr<ITableBase> table = make(text->text);
+  // Another load of the same table may have finished meanwhile: the first one stays.
+  Instance().tables_.try_emplace(name, table);
+  co_return table;
+}
+
+std::shared_ptr<engine::FontAsset> ResourceStation::LoadRichFont(std::string_view name) {
+  std::string_view base = name;
+  if (const size_t slash = base.rfind('/'); slash != std::string_view::npos) base.remove_prefix(slash + 1);
+  constexpr std::string_view kSdf = " SDF";
+  if (base.ends_with(kSdf)) base.remove_suffix(kSdf.size());
+  const std::string address = Address(eBundle::Font, base, sFileExtension::Ttf);
+  if (AssetStore::HasCurrent()) {
+    AssetStore& store = AssetStore::Current();
+    for (const auto& [entry, locations] : store.Catalog()) {
+      if (entry != address || locations.empty()) continue;
+      const auto [file, face] = SplitFace(locations.front());
+      auto font = std::make_shared<engine::FontAsset>();
+      font->name = std::string(base);
+      font->address = address;
+      font->path = store.ResolveLocation(file);
+      font->faceIndex = face;
+      return font;
+    }
+  }
+  engine::Log::Error("LoadRichFont: {0} is not in the address map (for {1})", address, name);
+  return nullptr;
+}
+
+// --- Preloads ---
+
+Task<std::vector<std::shared_ptr<Asset>>> ResourceStation::PreLoadBatch(eBundle bundle, Pick pick,
+                                                                        std::optional<AssetKind> kind) {
+  {
+    Task<bool> initialize = Store().InitializeAsync();
+    co_await initialize;
+  }
+  AssetStore& store = Store();
+  const std::string& folder = BundleFullPath(bundle);
+  // Locations are relative to the address map's folder (or absolute), so they name the
+  // category's folder without the asset root.
+  const std::string_view folderInLocation = eBundleFolder(bundle);
+  std::vector<engine::LoadHandle> loads;
+  for (const auto& [address, locations] : store.Catalog()) {
+    if (locations.empty() || address.find(folder) == std::string::npos) continue;
+    if (pick == Pick::Assets) {
+      if (locations.front().find(folderInLocation) == std::string::npos) continue;
+      // Only files of the asked type: an atlas folder also holds the atlases' images.
+      if (kind && AssetStore::KindOf(address) != *kind) continue;
+    }
+    loads.push_back(store.Load(locations.front(), kind ? *kind : AssetStore::KindOf(address)));
+  }
+  const size_t requested = loads.size();
+  const engine::BatchHandle batch(std::move(loads));
+  Instance().batches_.push_back(batch);
+  if (pick == Pick::Templates) {
+    Task<std::vector<std::shared_ptr<Asset>>> wait = batch.Wait();
+    co_await wait;
+  } else {
+    engine::Until done([batch] { return batch.IsDone(); });  // named: see the note at Until
+    co_await done;
+  }
+  std::vector<std::shared_ptr<Asset>> objects = batch.Results();
+  std::erase(objects, nullptr);
+  if (objects.size() != requested) {
+    engine::Log::Warning("ResourceStation: {} of the {} files of {} did not load", requested - objects.size(),
+                         requested, eBundleName(bundle));
+  }
+  co_return objects;
+}
+
+Task<void> ResourceStation::PreLoadAllTemplate(eBundle bundle) {
+  Task<std::vector<std::shared_ptr<Asset>>> batch = PreLoadBatch(bundle, Pick::Templates, std::nullopt);
+  std::vector<std::shared_ptr<Asset>> objects = co_await batch;
+  Task<void> cache = CacheAllTemplate(bundle, std::move(objects));
+  co_await cache;
+}
+
+Task<void> ResourceStation::CacheAllTemplate(eBundle bundle, std::vector<std::shared_ptr<Asset>> objects) {
+  return CacheInFrames(bundle, std::move(objects), CacheInto::Templates);
+}
+
+Task<void> ResourceStation::CacheInFrames(eBundle bundle, std::vector<std::shared_ptr<Asset>> objects, CacheInto into) {
+  const auto cache = [bundle, into, &objects](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      const std::shared_ptr<Asset>& object = objects[i];
+      if (!object) continue;
+      const std::string key = Key(bundle, object->name);
+      if (into == CacheInto::Assets) {
+        AddAssetToPool(key, object);
+      } else if (auto prefab = std::dynamic_pointer_cast<Prefab>(object)) {
+        // Anything else under a template key would only be an entry every lookup skips.
+        AddToTemplatePool(key, std::move(prefab));
+      }
+    }
+  };
+  const size_t n = objects.size();
+  if (n == 0) co_return;
+  const size_t first = n <= kOneFrameCacheLimit ? n : n / 2;
+  cache(0, first);
+  co_await engine::NextFrame();
+  if (first < n) {
+    cache(first, n);
+    co_await engine::NextFrame();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,85 @@
+#pragma once
+// Asset types that the asset store loads. Every loaded asset is shared: the store keeps
+// one while a load handle holds it, callers keep their own reference for as long as
+// they use it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/AnimationCurve.h"
+
+namespace engine {
+
+class Asset {
+ public:
+  virtual ~Asset() = default;
+  // The file name without folder and extension ("DogTable", "Default").
+  std::string name;
+  // The address it was loaded from ("Assets/Table/DogTable.json").
+  std::string address;
+};
+
+// Any file read as text (tables, JSON data).
+class TextAsset final : public Asset {
+ public:
+  std::string text;
+};
+
+// A decoded image, RGBA 8 bits a channel, rows from the top. The renderer uploads it.
+class Texture2D final : public Asset {
+ public:
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  // Set by the renderer once uploaded.
+  uint32_t glTexture = 0;
+};
+
+// A named rectangle of an atlas texture. Rect in pixels from the top left; pivot as a
+// fraction of the rectangle; border (left, bottom, right, top) for nine-slicing.
+struct Sprite {
+  std::string name;
+  std::shared_ptr<Texture2D> texture;
+  glm::vec4 rect{0.0f};  // x, y, width, height
+  glm::vec2 pivot{0.5f};
+  glm::vec4 border{0.0f};
+};
+
+// A sprite atlas: an ".atlas" JSON file beside its PNG.
+class SpriteAtlas final : public Asset {
+ public:
+  std::shared_ptr<Texture2D> texture;
+  std::vector<std::shared_ptr<Sprite>> sprites;
+  // Null when the atlas has no sprite of that name.
+  std::shared_ptr<Sprite> GetSprite(const std::string& spriteName) const;
+};
+
+// Sound or music; the bytes of the file until the audio module decodes them.
+class AudioClip final : public Asset {
+ public:
+  std::vector<uint8_t> bytes;
+  std::string format;  // "wav", "mp3"
+};
+
+// A font: the file to open and the face inside it (collections hold several).
+class FontAsset final : public Asset {
+ public:
+  std::string path;
+  int faceIndex = 0;
+};
+
+// A data object: an ".asset" JSON file with a "type" and its fields. The curve of a
+// curve asset is read at load time.
+class DataObject final : public Asset {
+ public:
+  std::string type;
+  std::string json;  // the whole file
+  AnimationCurve curve;  // for "AnimationCurve" data objects
+};
+
+class Prefab;  // templates: see Prefab.h
+
+}  // namespace engine

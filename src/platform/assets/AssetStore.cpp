@@ -1,0 +1,355 @@
+#include "platform/assets/AssetStore.h"
+
+#include <cstdlib>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/assets/AssetDecode.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routines.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Counts kept by the loads themselves, so that a handle outliving its store still keeps
+// them right. Main thread only.
+struct StoreCounts {
+  size_t inFlight = 0;
+  size_t resident = 0;
+};
+
+}  // namespace
+
+// Everything here is read and written on the main thread only; the worker sees a copy
+// of what it needs (the job) and hands its result back through Engine::Post.
+struct LoadState {
+  std::string address;
+  std::shared_ptr<StoreCounts> counts;
+  std::shared_ptr<Asset> asset;  // null until done, on failure, and once released
+  std::string error;
+  bool done = false;
+  bool released = false;
+
+  ~LoadState() {
+    if (asset) --counts->resident;  // the last handle went without a Release
+  }
+};
+
+namespace {
+
+enum class Report { Log, Quiet };
+
+void Complete(LoadState& s, std::shared_ptr<Asset> asset, std::string error, Report report = Report::Log) {
+  if (s.done) return;
+  s.done = true;
+  --s.counts->inFlight;
+  if (!asset) {
+    s.error = error.empty() ? s.address + ": load failed" : std::move(error);
+    if (report == Report::Log) Log::Error("Asset load failed: {}", s.error);
+    return;
+  }
+  if (s.released) return;
+  s.asset = std::move(asset);
+  ++s.counts->resident;
+}
+
+Task<std::shared_ptr<Asset>> WaitFor(std::shared_ptr<LoadState> s) {
+  if (!s) co_return nullptr;
+  if (!s->done) {
+    Until done([s] { return s->done; });
+    co_await done;
+  }
+  co_return s->asset;
+}
+
+Task<std::vector<std::shared_ptr<Asset>>> WaitForAll(BatchHandle batch) {
+  if (!batch.IsDone()) {
+    Until done([batch] { return batch.IsDone(); });
+    co_await done;
+  }
+  co_return batch.Results();
+}
+
+Task<bool> Ready(bool value) { co_return value; }
+
+std::vector<AssetStore*>& LiveStores() {
+  static std::vector<AssetStore*> stores;
+  return stores;
+}
+
+using CatalogEntries = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// {"version": 1, "entries": [["Assets/...", ["location", ...]], ...]}
+bool ReadCatalog(const std::string& path, CatalogEntries& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the file";
+    return false;
+  }
+  nlohmann::json j;
+  try {
+    j = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+  if (!j.is_object() || j.value("version", nlohmann::json()) != 1) {
+    error = "not an address map of version 1";
+    return false;
+  }
+  if (!j.contains("entries") || !j["entries"].is_array()) {
+    error = "\"entries\" must be a list";
+    return false;
+  }
+  const auto& entries = j["entries"];
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const auto& e = entries[i];
+    const bool shaped = e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_array() && !e[1].empty() &&
+                        std::all_of(e[1].begin(), e[1].end(), [](const auto& l) { return l.is_string(); });
+    if (!shaped) {
+      error = "entry " + std::to_string(i) + " is not [address, [location, ...]]";
+      return false;
+    }
+    out.emplace_back(e[0].get<std::string>(), e[1].get<std::vector<std::string>>());
+  }
+  return true;
+}
+
+}  // namespace
+
+struct AssetStore::Impl {
+  struct Job {
+    std::shared_ptr<LoadState> state;
+    AssetKind kind = AssetKind::Text;
+    std::string address;
+    std::string path;
+    int face = 0;
+  };
+
+  explicit Impl(Engine& e) : engine(e) {}
+
+  Engine& engine;
+  fs::path catalogDir;
+  bool initialized = false;
+  CatalogEntries catalog;
+  std::unordered_map<std::string, size_t> byAddress;   // -> catalog index
+  std::unordered_map<std::string, size_t> byLocation;  // -> catalog index
+  std::shared_ptr<StoreCounts> counts = std::make_shared<StoreCounts>();
+
+  // Shared with the worker.
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Job> queue;
+  bool stopping = false;
+  std::thread worker;  // started by the first load
+
+  void Enqueue(Job job) {
+    {
+      std::lock_guard lock(mutex);
+      queue.push_back(std::move(job));
+    }
+    if (!worker.joinable()) worker = std::thread([this] { Work(); });
+    wake.notify_one();
+  }
+
+  void Work() {
+    for (;;) {
+      Job job;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        if (stopping) return;
+        job = std::move(queue.front());
+        queue.pop_front();
+      }
+      const bool isTemplate = job.kind == AssetKind::Template;
+      DecodedAsset result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
+      // The state moves into the posted work: this thread never holds the last reference,
+      // so a load's state is only ever touched (and freed) on the main thread.
+      engine.Post([state = std::move(job.state), result = std::move(result), isTemplate, path = std::move(job.path),
+                   address = std::move(job.address)]() mutable {
+        if (isTemplate && result.asset && !state->released) {
+          result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
+        }
+        Complete(*state, std::move(result.asset), std::move(result.error));
+      });
+    }
+  }
+};
+
+AssetStore::AssetStore(Engine& engine, std::string catalogPath) : impl_(std::make_unique<Impl>(engine)) {
+  std::error_code ec;
+  const fs::path abs = fs::absolute(catalogPath, ec);
+  impl_->catalogDir = (ec ? fs::path(catalogPath) : abs).lexically_normal().parent_path();
+  std::string error;
+  if (ReadCatalog(catalogPath, impl_->catalog, error)) {
+    impl_->initialized = true;
+    for (size_t i = 0; i < impl_->catalog.size(); ++i) {
+      impl_->byAddress.emplace(impl_->catalog[i].first, i);
+      for (const std::string& location : impl_->catalog[i].second) impl_->byLocation.emplace(location, i);
+    }
+  } else {
+    impl_->catalog.clear();
+    Log::Error("Could not read the address map {}: {}", catalogPath, error);
+  }
+  LiveStores().push_back(this);
+}
+
+AssetStore::~AssetStore() {
+  std::erase(LiveStores(), this);
+  std::deque<Impl::Job> dropped;
+  {
+    std::lock_guard lock(impl_->mutex);
+    impl_->stopping = true;
+    dropped.swap(impl_->queue);
+  }
+  impl_->wake.notify_all();
+  // The job in hand finishes and posts its result; the rest never start.
+  if (impl_->worker.joinable()) impl_->worker.join();
+  for (Impl::Job& job : dropped) {
+    Complete(*job.state, nullptr, job.address + ": the asset store closed before it was loaded", Report::Quiet);
+  }
+}
+
+AssetStore& AssetStore::Current() {
+  if (LiveStores().empty()) throw std::logic_error("no asset store exists");
+  return *LiveStores().back();
+}
+
+bool AssetStore::HasCurrent() { return !LiveStores().empty(); }
+
+Task<bool> AssetStore::InitializeAsync() { return Ready(impl_->initialized); }
+
+bool AssetStore::IsInitialized() const { return impl_->initialized; }
+
+const std::vector<std::pair<std::string, std::vector<std::string>>>& AssetStore::Catalog() const {
+  return impl_->catalog;
+}
+
+std::string AssetStore::DefaultCatalogPath() {
+#ifndef DOGJUMP_DEFAULT_CATALOG
+#define DOGJUMP_DEFAULT_CATALOG "catalog.json"
+#endif
+  const char* env = std::getenv("DOGJUMP_CATALOG");
+  return env && *env ? std::string(env) : std::string(DOGJUMP_DEFAULT_CATALOG);
+}
+
+std::string AssetStore::FileOf(const std::string& address) const {
+  for (const auto& [key, locations] : impl_->catalog) {
+    if (key == address && !locations.empty()) return ResolveLocation(locations.front());
+  }
+  return {};
+}
+
+std::string AssetStore::ResolveLocation(const std::string& location) const {
+  const fs::path file(SplitFace(location).first);
+  if (file.is_absolute()) return file.lexically_normal().string();
+  return (impl_->catalogDir / file).lexically_normal().string();
+}
+
+LoadHandle AssetStore::Load(const std::string& addressOrLocation, AssetKind kind) {
+  auto state = std::make_shared<LoadState>();
+  state->counts = impl_->counts;
+  ++impl_->counts->inFlight;
+
+  std::optional<size_t> index;
+  bool isAddress = false;
+  if (auto a = impl_->byAddress.find(addressOrLocation); a != impl_->byAddress.end()) {
+    index = a->second;
+    isAddress = true;
+  } else if (auto l = impl_->byLocation.find(addressOrLocation); l != impl_->byLocation.end()) {
+    index = l->second;
+  }
+  if (!index) {
+    // Failures arrive like results, at the start of the next frame.
+    state->address = addressOrLocation;
+    impl_->engine.Post([state, a = addressOrLocation] { Complete(*state, nullptr, "not in the address map: " + a); });
+    return LoadHandle(state);
+  }
+
+  const auto& [address, locations] = impl_->catalog[*index];
+  const std::string& location = isAddress ? locations.front() : addressOrLocation;
+  state->address = address;
+  Impl::Job job;
+  job.state = state;
+  job.kind = kind;
+  job.address = address;
+  job.path = ResolveLocation(location);
+  job.face = SplitFace(location).second;
+  impl_->Enqueue(std::move(job));
+  return LoadHandle(std::move(state));
+}
+
+BatchHandle AssetStore::LoadBatch(const std::vector<std::string>& locations, AssetKind kind) {
+  std::vector<LoadHandle> loads;
+  loads.reserve(locations.size());
+  for (const std::string& l : locations) loads.push_back(Load(l, kind));
+  return BatchHandle(std::move(loads));
+}
+
+size_t AssetStore::InFlight() const { return impl_->counts->inFlight; }
+
+size_t AssetStore::Resident() const { return impl_->counts->resident; }
+
+AssetKind AssetStore::KindOf(const std::string& address) {
+  std::string ext = fs::path(address).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".prefab" || ext == ".scene") return AssetKind::Template;
+  if (ext == ".atlas") return AssetKind::Atlas;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return AssetKind::Texture;
+  if (ext == ".wav" || ext == ".mp3" || ext == ".ogg") return AssetKind::Audio;
+  if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") return AssetKind::Font;
+  if (ext == ".asset") return AssetKind::DataObject;
+  return AssetKind::Text;
+}
+
+bool LoadHandle::IsDone() const { return state_ && state_->done; }
+
+std::shared_ptr<Asset> LoadHandle::Result() const { return state_ ? state_->asset : nullptr; }
+
+std::string LoadHandle::Error() const { return state_ ? state_->error : std::string(); }
+
+Task<std::shared_ptr<Asset>> LoadHandle::Wait() const { return WaitFor(state_); }
+
+void LoadHandle::Release() {
+  if (!state_) return;
+  state_->released = true;
+  if (state_->asset) {
+    state_->asset.reset();
+    --state_->counts->resident;
+  }
+}
+
+bool BatchHandle::IsDone() const {
+  return std::all_of(loads_.begin(), loads_.end(), [](const LoadHandle& l) { return !l.IsValid() || l.IsDone(); });
+}
+
+std::vector<std::shared_ptr<Asset>> BatchHandle::Results() const {
+  std::vector<std::shared_ptr<Asset>> out;
+  out.reserve(loads_.size());
+  for (const LoadHandle& l : loads_) out.push_back(l.Result());
+  return out;
+}
+
+Task<std::vector<std::shared_ptr<Asset>>> BatchHandle::Wait() const { return WaitForAll(*this); }
+
+void BatchHandle::Release() {
+  for (LoadHandle& l : loads_) l.Release();
+}
+
+}  // namespace engine
