@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptPlayer.h"
+#include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 
 using namespace engine;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> host;
   if (opt.Headless) {
-    host = std::make_unique<HeadlessHost>();
+    host = std::make_unique<HeadlessHost>(opt.Width, opt.Height);
   } else {
     if (!WindowHost::DisplayAvailable()) {
       std::fprintf(stderr,
@@ -109,7 +110,9 @@ int main(int argc, char** argv) {
 
   LoopResult result;
   {
+    Renderer renderer;  // declared first: the engine's frames call it until the engine goes
     Engine engine(config);
+    renderer.Install(engine);
     // The asset store posts finished loads to the engine, so it goes first at the end.
     AssetStore assets(engine, AssetStore::DefaultCatalogPath());
     Log::Info("dogjump {} ({}), seed {}, device clock {}, language {}, data {}", info.Version,

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptPlayer.h"
+#include "platform/render/Renderer.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
     endUs = static_cast<int64_t>(std::llround(script->EndSeconds() * 1e6));
   }
   std::vector<ScreenshotRequest> shots = limits.Screenshots;
+  const auto shotUs = [](const ScreenshotRequest& r) { return static_cast<int64_t>(std::llround(r.Time * 1e6)); };
   uint64_t frames = 0;
 
   while (!engine.QuitRequested()) {
@@ -24,22 +26,31 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
 
     const int64_t frameUs = host.NextFrameMicros(engine);
     const int64_t nowUs = engine.time().unscaledTimeUs + std::min(frameUs, kMaxFrameUs);
+    // Screenshots due by the end of this frame are written once it is drawn, before it
+    // is presented.
+    for (auto it = shots.begin(); it != shots.end();) {
+      if (nowUs < shotUs(*it)) {
+        ++it;
+        continue;
+      }
+      Renderer* renderer = Renderer::Current();
+      if (renderer && renderer->CanDraw()) {
+        renderer->CaptureNextFrame(it->File);
+      } else {
+        Log::Error("Screenshot {} at {} s not written: rendering is off (no GL context)", it->File, it->Time);
+      }
+      it = shots.erase(it);
+    }
     engine.Step(frameUs, [&] {
       host.PumpEvents(engine);
       if (script) script->Apply(engine, nowUs);
     });
     host.Present(engine);
     ++frames;
-
-    for (auto it = shots.begin(); it != shots.end();) {
-      if (engine.time().unscaledTimeUs >= static_cast<int64_t>(std::llround(it->Time * 1e6))) {
-        // Written by the renderer once it exists; until then say so rather than fake a file.
-        Log::Warning("Screenshot {} at {} s skipped: the renderer is not available yet", it->File, it->Time);
-        it = shots.erase(it);
-      } else {
-        ++it;
-      }
-    }
+  }
+  for (const ScreenshotRequest& r : shots) {
+    Log::Warning("Screenshot {} at {} s not written: the run ended at {:.3f} s", r.File, r.Time,
+                 static_cast<double>(engine.time().unscaledTimeUs) / 1e6);
   }
 
   engine.SendApplicationQuit();

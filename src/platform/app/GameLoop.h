@@ -1,7 +1,8 @@
 #pragma once
 // Runs frames on a host until the game quits or a headless run reaches its end
 // (--frames, --seconds, or one second after the input script's last action), then
-// runs the quit handlers.
+// runs the quit handlers. Each screenshot is written from the first frame whose
+// unscaled time reaches its time, through the installed renderer.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1,8 +1,12 @@
 #include "platform/app/HeadlessHost.h"
 
+#include <SDL2/SDL.h>
+
 #include <csignal>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GlDevice.h"
 
 namespace engine {
 namespace {
@@ -10,11 +14,79 @@ volatile std::sig_atomic_t g_signalled = 0;
 void OnSignal(int) { g_signalled = 1; }
 }  // namespace
 
+struct HeadlessHost::Gl {
+  bool sdlStarted = false;
+  bool glLoaded = false;
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GlDevice> device;
+
+  bool Make(int width, int height, std::string& error) {
+    // Offscreen whatever the environment says: no display server is involved.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    sdlStarted = true;
+    // Held until the end, so that the driver stays loaded while the window comes and goes.
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      error = SDL_GetError();
+      return false;
+    }
+    glLoaded = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    window = SDL_CreateWindow("dogjump", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window) {
+      error = SDL_GetError();
+      return false;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (!context) {
+      error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+      return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    device = std::make_unique<GlDevice>();
+    device->drawOnDemand = true;
+    return true;
+  }
+
+  ~Gl() {
+    device.reset();  // its GL objects go while the context is still current
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+#ifndef DOGJUMP_SANITIZED_BUILD
+    if (glLoaded) SDL_GL_UnloadLibrary();
+    if (sdlStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+#else
+      // Sanitized builds keep the GL driver loaded to the end, so that leak reports from
+      // inside it keep their library names (and their suppressions match).
+#endif
+  }
+};
+
+HeadlessHost::HeadlessHost(int width, int height) : width_(width), height_(height) {}
+
+HeadlessHost::~HeadlessHost() = default;
+
 bool HeadlessHost::Open(std::string&) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  gl_ = std::make_unique<Gl>();
+  if (std::string why; !gl_->Make(width_, height_, why)) {
+    gl_.reset();
+    Log::Warning("Headless drawing is off ({}); screenshots cannot be written", why);
+    return true;
+  }
   return true;
 }
+
+bool HeadlessHost::CanDraw() const { return gl_ && gl_->device; }
 
 int64_t HeadlessHost::FrameMicros(uint64_t k) {
   const auto at = [](uint64_t i) { return static_cast<int64_t>(i * 1000000ULL / 60ULL); };

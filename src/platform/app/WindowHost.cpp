@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/SdlKeyMap.h"
+#include "platform/render/GlDevice.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ struct WindowHost::Impl {
   std::string title;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  std::unique_ptr<GlDevice> device;
   bool sdlStarted = false;
   bool minimised = false;
   bool backgrounded = false;
@@ -42,6 +44,7 @@ WindowHost::WindowHost(int width, int height, std::string title) : impl_(std::ma
 }
 
 WindowHost::~WindowHost() {
+  impl_->device.reset();  // its GL objects go while the context is still current
   if (impl_->context) SDL_GL_DeleteContext(impl_->context);
   if (impl_->window) SDL_DestroyWindow(impl_->window);
 #ifndef DOGJUMP_SANITIZED_BUILD
@@ -96,6 +99,7 @@ bool WindowHost::Open(std::string& error) {
   Log::Info("Window {}x{}, OpenGL {} ({})", impl_->width, impl_->height,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  impl_->device = std::make_unique<GlDevice>();
   impl_->frequency = SDL_GetPerformanceFrequency();
   impl_->lastFrameTicks = SDL_GetPerformanceCounter();
   return true;
@@ -118,6 +122,12 @@ int64_t WindowHost::NextFrameMicros(const Engine& engine) {
 }
 
 void WindowHost::PumpEvents(Engine& engine) {
+  // The screen is the drawable, which is larger than the window on high-density displays.
+  int drawableW = 0, drawableH = 0;
+  SDL_GL_GetDrawableSize(impl_->window, &drawableW, &drawableH);
+  if (drawableW > 0 && drawableH > 0 && (drawableW != engine.ScreenWidth() || drawableH != engine.ScreenHeight())) {
+    engine.SetScreenSize(drawableW, drawableH);
+  }
   InputState& input = engine.input();
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -205,14 +215,6 @@ void WindowHost::PumpEvents(Engine& engine) {
   }
 }
 
-void WindowHost::Present(Engine&) {
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &dw, &dh);
-  glViewport(0, 0, dw, dh);
-  // The sky, until the renderer draws the street.
-  glClearColor(0.55f, 0.80f, 0.98f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  SDL_GL_SwapWindow(impl_->window);
-}
+void WindowHost::Present(Engine&) { SDL_GL_SwapWindow(impl_->window); }
 
 }  // namespace engine

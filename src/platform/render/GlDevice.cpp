@@ -1,0 +1,565 @@
+#include "platform/render/GlDevice.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <unordered_map>
+
+#include "platform/assets/Asset.h"
+#include "platform/core/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Shaders.h"
+
+namespace engine {
+namespace {
+
+GlDevice* g_device = nullptr;
+
+#if defined(__ANDROID__)
+constexpr const char* kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kPrelude = "#version 330 core\n";
+#endif
+
+struct Vertex {
+  float position[3];
+  float normal[3];
+  uint8_t color[4];
+  float uv[2];
+};
+static_assert(sizeof(Vertex) == 36);
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+std::string InfoLog(GLuint object, bool program) {
+  GLint length = 0;
+  if (program) {
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  } else {
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  }
+  std::string text(static_cast<size_t>(std::max(length, 1)), '\0');
+  if (program) {
+    glGetProgramInfoLog(object, length, nullptr, text.data());
+  } else {
+    glGetShaderInfoLog(object, length, nullptr, text.data());
+  }
+  while (!text.empty() && (text.back() == '\0' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+GLuint CompileStage(std::string_view name, GLenum stage, std::string_view body) {
+  const GLuint shader = glCreateShader(stage);
+  const std::array<const GLchar*, 2> parts{kPrelude, body.data()};
+  const std::array<GLint, 2> lengths{static_cast<GLint>(std::char_traits<char>::length(kPrelude)),
+                                     static_cast<GLint>(body.size())};
+  glShaderSource(shader, 2, parts.data(), lengths.data());
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    Log::Error("Shader {} ({} stage) did not compile: {}", name, stage == GL_VERTEX_SHADER ? "vertex" : "fragment",
+               InfoLog(shader, false));
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> owner;
+  uint64_t version = 0;
+  GLuint vao = 0;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  GLenum indexType = GL_UNSIGNED_SHORT;
+  uint32_t indexSize = 2;
+  bool drawable = false;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture2D> owner;
+  GLuint name = 0;
+};
+
+struct GpuTarget {
+  std::weak_ptr<RenderTexture> owner;
+  GLuint framebuffer = 0;
+  GLuint color = 0;
+  GLuint depth = 0;
+  int width = 0;
+  int height = 0;
+};
+
+void Release(GpuMesh& m) {
+  if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  if (m.vbo) glDeleteBuffers(1, &m.vbo);
+  if (m.ibo) glDeleteBuffers(1, &m.ibo);
+  m = {};
+}
+
+void Release(GpuTarget& t) {
+  if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
+  if (t.color) glDeleteTextures(1, &t.color);
+  if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+  t.framebuffer = t.color = t.depth = 0;
+}
+
+// Uniform locations of the surface and sky programs.
+struct SurfaceProgram {
+  GLuint id = 0;
+  GLint model, normalMatrix, viewProjection, color, texture, unlit, toLight, lightColor, ambient, cameraPosition, fog,
+      fogColor;
+};
+struct SkyProgram {
+  GLuint id = 0;
+  GLint inverseViewProjection, top, horizon, bottom;
+};
+
+void SetColor3(GLint location, const Color& c, float scale = 1.0f) {
+  glUniform3f(location, c.r * scale, c.g * scale, c.b * scale);
+}
+
+}  // namespace
+
+struct GlDevice::Impl {
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture2D*, GpuTexture> textures;
+  std::unordered_map<const RenderTexture*, GpuTarget> targets;
+  bool programsTried = false;
+  SurfaceProgram surface;
+  SkyProgram sky;
+  GLuint emptyVao = 0;
+  int errorReports = 0;
+
+  const GpuMesh* MeshFor(const Mesh& mesh);
+  void MakePrograms(GlDevice& device);
+  void CheckErrors(const char* where) {
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+      if (errorReports < 8) Log::Error("GL error 0x{:04x} after {}", static_cast<unsigned>(e), where);
+      ++errorReports;
+    }
+  }
+};
+
+const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
+  GpuMesh& gpu = meshes[&mesh];
+  if (gpu.version == mesh.version() && !gpu.owner.expired()) return gpu.drawable ? &gpu : nullptr;
+  // New, changed, or a mesh that now lives where a freed one did.
+  const bool sameOwner = !gpu.owner.expired();
+  if (!sameOwner) Release(gpu);
+  gpu.owner = mesh.weak_from_this();
+  gpu.version = mesh.version();
+  gpu.drawable = false;
+
+  std::string reason;
+  if (!mesh.IsValid(&reason)) {
+    Log::Error("Mesh \"{}\" cannot be drawn: {}", mesh.name, reason);
+    return nullptr;
+  }
+  const size_t count = mesh.vertexCount();
+  std::vector<Vertex> vertices(count);
+  for (size_t i = 0; i < count; ++i) {
+    Vertex& v = vertices[i];
+    const glm::vec3& p = mesh.positions()[i];
+    const glm::vec3 n = mesh.normals().empty() ? glm::vec3(0, 1, 0) : mesh.normals()[i];
+    const Color c = mesh.colors().empty() ? Color::White() : mesh.colors()[i];
+    const glm::vec2 uv = mesh.uvs().empty() ? glm::vec2(0.0f) : mesh.uvs()[i];
+    v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}, {uv.x, uv.y}};
+  }
+  if (!gpu.vao) glGenVertexArrays(1, &gpu.vao);
+  if (!gpu.vbo) glGenBuffers(1, &gpu.vbo);
+  if (!gpu.ibo) glGenBuffers(1, &gpu.ibo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalised, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalised, sizeof(Vertex), reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, position));
+  attribute(1, 3, GL_FLOAT, GL_FALSE, offsetof(Vertex, normal));
+  attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(Vertex, color));
+  attribute(3, 2, GL_FLOAT, GL_FALSE, offsetof(Vertex, uv));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  const std::vector<uint32_t>& indices = mesh.indices();
+  if (mesh.indexFormat() == IndexFormat::UInt16) {
+    const std::vector<uint16_t> narrow(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+    gpu.indexType = GL_UNSIGNED_SHORT;
+    gpu.indexSize = 2;
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    gpu.indexType = GL_UNSIGNED_INT;
+    gpu.indexSize = 4;
+  }
+  glBindVertexArray(0);
+  gpu.drawable = !indices.empty();
+  return gpu.drawable ? &gpu : nullptr;
+}
+
+void GlDevice::Impl::MakePrograms(GlDevice& device) {
+  programsTried = true;
+  surface.id = device.CompileProgram("Surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment);
+  if (surface.id) {
+    const GLuint p = surface.id;
+    surface.model = glGetUniformLocation(p, "uModel");
+    surface.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
+    surface.viewProjection = glGetUniformLocation(p, "uViewProjection");
+    surface.color = glGetUniformLocation(p, "uColor");
+    surface.texture = glGetUniformLocation(p, "uTexture");
+    surface.unlit = glGetUniformLocation(p, "uUnlit");
+    surface.toLight = glGetUniformLocation(p, "uToLight");
+    surface.lightColor = glGetUniformLocation(p, "uLightColor");
+    surface.ambient = glGetUniformLocation(p, "uAmbient");
+    surface.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
+    surface.fog = glGetUniformLocation(p, "uFog");
+    surface.fogColor = glGetUniformLocation(p, "uFogColor");
+    glUseProgram(p);
+    glUniform1i(surface.texture, 0);
+  }
+  sky.id = device.CompileProgram("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
+  if (sky.id) {
+    sky.inverseViewProjection = glGetUniformLocation(sky.id, "uInverseViewProjection");
+    sky.top = glGetUniformLocation(sky.id, "uTop");
+    sky.horizon = glGetUniformLocation(sky.id, "uHorizon");
+    sky.bottom = glGetUniformLocation(sky.id, "uBottom");
+  }
+  glUseProgram(0);
+}
+
+GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
+  if (g_device) Log::Warning("A second GL device was made; the new one is current");
+  g_device = this;
+  const uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenVertexArrays(1, &impl_->emptyVao);
+}
+
+GlDevice::~GlDevice() {
+  for (auto& [mesh, gpu] : impl_->meshes) Release(gpu);
+  for (auto& [key, gpu] : impl_->textures) {
+    if (auto owner = gpu.owner.lock()) owner->glTexture = 0;
+    glDeleteTextures(1, &gpu.name);
+  }
+  for (auto& [key, gpu] : impl_->targets) {
+    if (auto owner = gpu.owner.lock()) owner->glColorTexture = 0;
+    Release(gpu);
+  }
+  if (impl_->surface.id) glDeleteProgram(impl_->surface.id);
+  if (impl_->sky.id) glDeleteProgram(impl_->sky.id);
+  glDeleteVertexArrays(1, &impl_->emptyVao);
+  glDeleteTextures(1, &white_);
+  if (g_device == this) g_device = nullptr;
+}
+
+GlDevice* GlDevice::Current() { return g_device; }
+
+uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
+  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexBody);
+  const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentBody);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    Log::Error("Shader {} did not link: {}", name, InfoLog(program, true));
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture) return white_;
+  GpuTexture& gpu = impl_->textures[texture.get()];
+  if (!gpu.owner.expired()) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
+  if (gpu.name) glDeleteTextures(1, &gpu.name);                   // a texture freed before lived here
+  gpu.owner = texture;
+  gpu.name = 0;
+  const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * 4;
+  if (texture->width <= 0 || texture->height <= 0 ||
+      texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
+    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes", texture->name, texture->width, texture->height,
+               texture->rgba.size());
+    texture->glTexture = 0;
+    return white_;
+  }
+  // Bottom row first: UV (0, 0) is the bottom left of the image.
+  std::vector<uint8_t> flipped(texture->rgba.size());
+  for (int y = 0; y < texture->height; ++y) {
+    const auto from = texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
+    std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
+              flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(texture->height - 1 - y)));
+  }
+  glGenTextures(1, &gpu.name);
+  glBindTexture(GL_TEXTURE_2D, gpu.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               flipped.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  texture->glTexture = gpu.name;
+  return gpu.name;
+}
+
+void GlDevice::ReleaseTexture(Texture2D& texture) {
+  const auto it = impl_->textures.find(&texture);
+  if (it == impl_->textures.end()) return;
+  if (it->second.name) glDeleteTextures(1, &it->second.name);
+  impl_->textures.erase(it);
+  texture.glTexture = 0;
+}
+
+uint32_t GlDevice::FramebufferFor(RenderTexture& target) {
+  GpuTarget& gpu = impl_->targets[&target];
+  const int w = std::max(1, target.width), h = std::max(1, target.height);
+  if (!gpu.owner.expired() && gpu.width == w && gpu.height == h) return gpu.framebuffer;  // made, or refused once
+  Release(gpu);
+  gpu.owner = target.weak_from_this();
+  gpu.width = w;
+  gpu.height = h;
+  glGenTextures(1, &gpu.color);
+  glBindTexture(GL_TEXTURE_2D, gpu.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &gpu.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &gpu.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Log::Error("Render texture \"{}\" ({}x{}) cannot be drawn into: framebuffer status 0x{:04x}", target.name, w, h,
+               static_cast<unsigned>(status));
+    Release(gpu);
+    target.glColorTexture = 0;
+    return 0;
+  }
+  target.glColorTexture = gpu.color;
+  return gpu.framebuffer;
+}
+
+namespace {
+// Frees the entries whose owner is gone.
+template <class Map, class Free>
+void Sweep(Map& map, Free&& free) {
+  for (auto it = map.begin(); it != map.end();) {
+    if (it->second.owner.expired()) {
+      free(it->second);
+      it = map.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
+void GlDevice::CollectGarbage() {
+  Sweep(impl_->meshes, [](GpuMesh& m) { Release(m); });
+  Sweep(impl_->textures, [](GpuTexture& t) {
+    if (t.name) glDeleteTextures(1, &t.name);
+  });
+  Sweep(impl_->targets, [](GpuTarget& t) { Release(t); });
+}
+
+size_t GlDevice::MeshCount() const { return impl_->meshes.size(); }
+size_t GlDevice::TextureCount() const { return impl_->textures.size(); }
+
+namespace {
+bool ReadBound(int width, int height, std::vector<uint8_t>& rgba) {
+  if (width <= 0 || height <= 0) return false;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glGetError() != GL_NO_ERROR) return false;
+  rgba.resize(bottomUp.size());
+  for (int y = 0; y < height; ++y) {
+    const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(height - 1 - y));
+    std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
+              rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y)));
+  }
+  return true;
+}
+}  // namespace
+
+bool GlDevice::ReadScreen(int width, int height, std::vector<uint8_t>& rgba) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ReadBound(width, height, rgba);
+}
+
+bool GlDevice::ReadTarget(RenderTexture& target, std::vector<uint8_t>& rgba) {
+  const GLuint framebuffer = FramebufferFor(target);
+  if (!framebuffer) return false;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  return ReadBound(std::max(1, target.width), std::max(1, target.height), rgba);
+}
+
+void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats) {
+  Impl& d = *impl_;
+  if (!d.programsTried) d.MakePrograms(*this);
+  CollectGarbage();
+
+  // The screen starts cleared, whatever the first camera clears.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
+                                                                         : glm::vec3(0.0f, -1.0f, 0.0f);
+  for (const CameraPass& pass : list.passes) {
+    GLuint framebuffer = 0;
+    if (pass.target) {
+      framebuffer = FramebufferFor(*pass.target);
+      if (!framebuffer) continue;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, pass.width, pass.height);
+    glDepthMask(GL_TRUE);
+    if (pass.clear == CameraClearFlags::SolidColor) {
+      glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    if (pass.clear == CameraClearFlags::Sky && d.sky.id) {
+      glm::mat4 rotationOnly = pass.view;
+      rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+      const glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
+      glDisable(GL_DEPTH_TEST);
+      glDisable(GL_BLEND);
+      glDisable(GL_CULL_FACE);
+      glUseProgram(d.sky.id);
+      glUniformMatrix4fv(d.sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+      SetColor3(d.sky.top, settings.skyTop);
+      SetColor3(d.sky.horizon, settings.skyHorizon);
+      SetColor3(d.sky.bottom, settings.skyBottom);
+      glBindVertexArray(d.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats.drawCalls;
+      ++stats.triangles;
+    }
+    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) continue;
+
+    const SurfaceProgram& s = d.surface;
+    glUseProgram(s.id);
+    glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+    glUniform3f(s.toLight, -lightDir.x, -lightDir.y, -lightDir.z);
+    SetColor3(s.lightColor, settings.lightColor, settings.lightIntensity);
+    SetColor3(s.ambient, settings.ambientLight);
+    glUniform3f(s.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
+    glUniform3f(s.fog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
+    SetColor3(s.fogColor, settings.fogColor);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    const Material* boundMaterial = nullptr;
+    const Mesh* boundMesh = nullptr;
+    const GpuMesh* gpuMesh = nullptr;
+    int frontFace = -1;  // unknown
+    const auto draw = [&](uint32_t from, uint32_t to) {
+      for (uint32_t i = from; i < to; ++i) {
+        const DrawItem& item = list.items[i];
+        const DrawObject& object = list.objects[item.object];
+        if (item.mesh != boundMesh) {
+          boundMesh = item.mesh;
+          gpuMesh = d.MeshFor(*item.mesh);
+          if (gpuMesh) glBindVertexArray(gpuMesh->vao);
+        }
+        if (!gpuMesh) continue;
+        if (item.material != boundMaterial) {
+          const Material& m = *item.material;
+          boundMaterial = &m;
+          glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
+          glUniform1i(s.unlit, m.unlit ? 1 : 0);
+          glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
+          if (m.doubleSided) {
+            glDisable(GL_CULL_FACE);
+          } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+          }
+        }
+        const int wantFront = object.mirrored ? 1 : 0;
+        if (wantFront != frontFace) {
+          glFrontFace(object.mirrored ? GL_CCW : GL_CW);
+          frontFace = wantFront;
+        }
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(object.model)));
+        glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(object.model));
+        glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), gpuMesh->indexType,
+                       reinterpret_cast<const void*>(static_cast<size_t>(item.indexStart) * gpuMesh->indexSize));
+        ++stats.drawCalls;
+        stats.triangles += item.indexCount / 3;
+      }
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    draw(pass.opaqueBegin, pass.opaqueEnd);
+    if (pass.transparentBegin != pass.transparentEnd) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      draw(pass.transparentBegin, pass.transparentEnd);
+    }
+  }
+
+  // What the overlays (the UI) start from.
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CW);
+  d.CheckErrors("drawing the frame");
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// The GL side of drawing, over an OpenGL 3.3 core context (or OpenGL ES 3.0) that the
+// host made current. One device lives per context; the host makes it after the context
+// and destroys it before. It compiles the shaders, keeps the GL copies of meshes,
+// textures and render textures (made on first use, freed once their owner is gone),
+// submits draw lists and reads frames back.
+//
+// Textures are uploaded bottom row first, so UV (0, 0) is the image's bottom left, as
+// for render textures. Front faces wind clockwise (see Mesh.h).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct DrawList;
+struct RenderSettings;
+struct RenderStats;
+class Mesh;
+class RenderTexture;
+class Texture2D;
+
+class GlDevice {
+ public:
+  GlDevice();
+  ~GlDevice();
+  GlDevice(const GlDevice&) = delete;
+  GlDevice& operator=(const GlDevice&) = delete;
+
+  // The device of the context current on this thread; null when none was made.
+  static GlDevice* Current();
+
+  // A headless host draws only the frames someone asked for (screenshots).
+  bool drawOnDemand = false;
+
+  // Compiles and links a program from shader bodies (a version line and precision are
+  // put in front). Errors are logged with the shader's name; 0 on failure.
+  uint32_t CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody);
+
+  // The GL texture of an image, uploaded on first use (and its glTexture set); a 1x1
+  // white texture when there is none or it cannot be uploaded. An image is uploaded
+  // once: after changing its pixels, call ReleaseTexture so the next use uploads again.
+  uint32_t TextureFor(const std::shared_ptr<Texture2D>& texture);
+  void ReleaseTexture(Texture2D& texture);
+  uint32_t WhiteTexture() const { return white_; }
+  // The framebuffer of a render texture, made (again after a resize) on use; 0 on failure.
+  uint32_t FramebufferFor(RenderTexture& target);
+
+  // Draws the passes of a draw list and adds what it drew to the stats.
+  void Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats);
+
+  // Reads the screen (the default framebuffer), or what a camera drew into a render
+  // texture, as RGBA rows from the top.
+  bool ReadScreen(int width, int height, std::vector<uint8_t>& rgba);
+  bool ReadTarget(RenderTexture& target, std::vector<uint8_t>& rgba);
+
+  // Frees the GL objects of meshes, textures and render textures that are gone.
+  void CollectGarbage();
+
+  // For the developer readouts.
+  size_t MeshCount() const;
+  size_t TextureCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  uint32_t white_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// How a surface looks: a base colour (times the vertex colour and the texture, if
+// any), lit by the scene's light or unlit, opaque or alpha-blended (drawn after the
+// opaque ones, back to front), culled on its back side or double-sided.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/assets/Asset.h"
+#include "platform/core/Color.h"
+
+namespace engine {
+
+class Material final : public Asset {
+ public:
+  Material();
+  explicit Material(const Color& c) : Material() { color = c; }
+  // A copy is a new material (its own id), for per-object changes.
+  Material(const Material& other);
+  Material& operator=(const Material& other);
+
+  Color color = Color::White();
+  // RGBA; uploaded the first time a draw uses it.
+  std::shared_ptr<Texture2D> mainTexture;
+  bool unlit = false;
+  bool transparent = false;
+  bool doubleSided = false;
+
+  // Distinct per material; the opaque draws are grouped by it.
+  uint32_t id() const { return id_; }
+
+  // White and lit: what a renderer without a material draws with.
+  static const std::shared_ptr<Material>& Default();
+
+ private:
+  uint32_t id_;
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Triangle meshes on the CPU side: positions, normals, vertex colours, uvs, indices
+// split into sub-meshes (one per material), and bounds. The GL device uploads a mesh
+// the first time it is drawn and again only after it changed; it frees the buffers
+// once the last owner lets the mesh go, so share meshes through std::shared_ptr.
+//
+// Conventions: the world is left-handed (x right, y up, z forward). A triangle's
+// front is the side from which its corners run clockwise. UV (0, 0) is the bottom
+// left of the image.
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "platform/assets/Asset.h"
+#include "platform/core/Color.h"
+#include "platform/render/Bounds.h"
+
+namespace engine {
+
+struct SubMesh {
+  uint32_t indexStart = 0;
+  uint32_t indexCount = 0;
+};
+
+enum class IndexFormat : uint8_t { UInt16, UInt32 };
+
+class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
+ public:
+  Mesh();
+  Mesh(const Mesh& other);
+  Mesh& operator=(const Mesh&) = delete;
+
+  // Setting the positions recomputes the bounds. Normals, colours and uvs are either
+  // empty (defaults: up, white, (0, 0)) or one per position.
+  void SetPositions(std::vector<glm::vec3> positions);
+  void SetNormals(std::vector<glm::vec3> normals);
+  void SetColors(std::vector<Color> colors);
+  void SetUVs(std::vector<glm::vec2> uvs);
+  // Indices of triangles, three a triangle. Without sub-meshes they form one.
+  void SetIndices(std::vector<uint32_t> indices);
+  void SetSubMeshes(std::vector<SubMesh> subMeshes);
+
+  const std::vector<glm::vec3>& positions() const { return positions_; }
+  const std::vector<glm::vec3>& normals() const { return normals_; }
+  const std::vector<Color>& colors() const { return colors_; }
+  const std::vector<glm::vec2>& uvs() const { return uvs_; }
+  const std::vector<uint32_t>& indices() const { return indices_; }
+
+  size_t vertexCount() const { return positions_.size(); }
+  size_t subMeshCount() const { return subMeshes_.empty() ? 1 : subMeshes_.size(); }
+  // The index range of a sub-mesh (the whole index list for 0 when none are set).
+  SubMesh GetSubMesh(size_t index) const;
+  // 16-bit indices whenever the vertices allow; chosen at upload.
+  IndexFormat indexFormat() const { return positions_.size() <= 65536 ? IndexFormat::UInt16 : IndexFormat::UInt32; }
+
+  const Bounds& bounds() const { return bounds_; }
+  void SetBounds(const Bounds& b) { bounds_ = b; }
+  void RecalculateBounds();
+  // Area-weighted smooth normals from the triangles.
+  void RecalculateNormals();
+
+  // Found wrong sizes or indices out of range; the device refuses to upload such a mesh.
+  bool IsValid(std::string* reason = nullptr) const;
+
+  // Distinct per mesh (the draw order groups by it) and bumped by every change.
+  uint32_t id() const { return id_; }
+  uint64_t version() const { return version_; }
+
+ private:
+  void Changed() { ++version_; }
+
+  std::vector<glm::vec3> positions_;
+  std::vector<glm::vec3> normals_;
+  std::vector<Color> colors_;
+  std::vector<glm::vec2> uvs_;
+  std::vector<uint32_t> indices_;
+  std::vector<SubMesh> subMeshes_;
+  Bounds bounds_;
+  uint32_t id_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace engine

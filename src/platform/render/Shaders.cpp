@@ -1,0 +1,95 @@
+#include "platform/render/Shaders.h"
+
+namespace engine::shaders {
+
+const char* const kSurfaceVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV;
+
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV;
+
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vColor = aColor;
+  vUV = aUV;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+uniform int uUnlit;
+uniform vec3 uToLight;     // unit, towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFog;         // start, end, on (1) or off (0)
+uniform vec3 uFogColor;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  vec4 albedo = uColor * vColor * texture(uTexture, vUV);
+  vec3 rgb = albedo.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own front
+    rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
+  }
+  if (uFog.z > 0.5) {
+    float d = distance(vWorld, uCameraPosition);
+    float keep = clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, keep);
+  }
+  fragColor = vec4(rgb, albedo.a);
+}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+
+void main() {
+  // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen.
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vNdc = corner * 2.0 - 1.0;
+  gl_Position = vec4(vNdc, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+
+uniform mat4 uInverseViewProjection;  // of the camera's rotation only
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+
+layout(location = 0) out vec4 fragColor;
+
+void main() {
+  vec4 p = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
+  vec3 dir = normalize(p.xyz / p.w);
+  float up = dir.y;
+  vec3 rgb = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.5)) : mix(uHorizon, uBottom, pow(-up, 0.5));
+  fragColor = vec4(rgb, 1.0);
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,167 @@
+#include <glm/gtc/matrix_transform.hpp>
+#include <string>
+
+#include "platform/render/Bounds.h"
+#include "platform/render/RenderTestSupport.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+struct Shape {
+  const char* name;
+  std::shared_ptr<Mesh> mesh;
+  glm::vec3 size;
+  bool closed;
+};
+
+std::vector<Shape> Shapes() {
+  return {
+      {"box", MeshBuilder::MakeBox({1, 2, 3}), {1, 2, 3}, true},
+      {"sphere", MeshBuilder::MakeSphere(0.5f, 16, 8), {1, 1, 1}, true},
+      {"cylinder", MeshBuilder::MakeCylinder(0.5f, 2.0f, 12), {1, 2, 1}, true},
+      {"quad", MeshBuilder::MakeQuad({2, 1}), {2, 1, 0}, false},
+  };
+}
+
+TEST(RenderMeshTest, ShapesWindClockwiseSeenFromOutside) {
+  for (const Shape& s : Shapes()) {
+    SCOPED_TRACE(s.name);
+    const Mesh& m = *s.mesh;
+    std::string reason;
+    ASSERT_TRUE(m.IsValid(&reason)) << reason;
+    ASSERT_FALSE(m.indices().empty());
+    EXPECT_TRUE(Near(m.bounds().size(), s.size, 1e-4f));
+    EXPECT_TRUE(Near(m.bounds().center, {0, 0, 0}, 1e-4f));
+    const auto& p = m.positions();
+    const auto& n = m.normals();
+    for (size_t i = 0; i < m.indices().size(); i += 3) {
+      const uint32_t a = m.indices()[i], b = m.indices()[i + 1], c = m.indices()[i + 2];
+      // In a left-handed world, (b - a) x (c - a) leaves the side from which a, b, c run clockwise.
+      const glm::vec3 front = glm::cross(p[b] - p[a], p[c] - p[a]);
+      ASSERT_GT(glm::length(front), 0.0f) << "degenerate triangle " << i / 3;
+      ASSERT_GT(glm::dot(front, n[a] + n[b] + n[c]), 0.0f) << "triangle " << i / 3 << " faces away from its normals";
+      if (s.closed) {
+        ASSERT_GT(glm::dot(front, (p[a] + p[b] + p[c]) / 3.0f), 0.0f) << "triangle " << i / 3 << " faces in";
+      }
+    }
+  }
+  // The quad faces a camera that looks along +z.
+  const auto quad = MeshBuilder::MakeQuad();
+  for (const glm::vec3& normal : quad->normals()) EXPECT_TRUE(Near(normal, {0, 0, -1}));
+}
+
+TEST(RenderMeshTest, RecalculatedNormalsFollowTheWinding) {
+  const auto box = MeshBuilder::MakeBox();
+  Mesh copy(*box);
+  copy.RecalculateNormals();
+  for (size_t i = 0; i < box->vertexCount(); ++i) EXPECT_TRUE(Near(copy.normals()[i], box->normals()[i]));
+  EXPECT_NE(copy.id(), box->id());
+}
+
+TEST(RenderMeshTest, PlacedShapesAndSubMeshes) {
+  const glm::mat4 place = glm::translate(glm::mat4(1.0f), {0, 5, 0}) * glm::scale(glm::mat4(1.0f), {2, 2, 2});
+  const auto mesh = MeshBuilder()
+                        .WithColor(Color(1, 0, 0))
+                        .Box(glm::vec3(1))
+                        .NextSubMesh()
+                        .WithColor(Color(0, 1, 0))
+                        .Box(glm::vec3(1), place)
+                        .Build();
+  ASSERT_EQ(mesh->subMeshCount(), 2u);
+  EXPECT_EQ(mesh->GetSubMesh(0).indexStart, 0u);
+  EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 36u);
+  EXPECT_EQ(mesh->GetSubMesh(1).indexStart, 36u);
+  EXPECT_EQ(mesh->GetSubMesh(1).indexCount, 36u);
+  EXPECT_TRUE(Near(mesh->bounds().min(), {-1, -0.5f, -1}));
+  EXPECT_TRUE(Near(mesh->bounds().max(), {1, 6, 1}));
+  EXPECT_EQ(mesh->colors().front(), Color(1, 0, 0));
+  EXPECT_EQ(mesh->colors().back(), Color(0, 1, 0));
+  for (const glm::vec3& normal : mesh->normals()) EXPECT_NEAR(glm::length(normal), 1.0f, 1e-5f);  // scale undone
+}
+
+TEST(RenderMeshTest, InvalidMeshesSayWhy) {
+  const struct {
+    const char* name;
+    void (*spoil)(Mesh&);
+    const char* reason;
+  } cases[] = {
+      {"short normals",
+       [](Mesh& m) {
+         m.SetNormals({{0, 1, 0}});
+       },
+       "normals"},
+      {"short colours", [](Mesh& m) { m.SetColors({Color::White()}); }, "colours"},
+      {"short uvs",
+       [](Mesh& m) {
+         m.SetUVs({{0, 0}});
+       },
+       "uvs"},
+      {"index past the end",
+       [](Mesh& m) {
+         m.SetIndices({0, 1, 99});
+       },
+       "index 99"},
+      {"half a triangle",
+       [](Mesh& m) {
+         m.SetIndices({0, 1});
+       },
+       "multiple of 3"},
+      {"sub-mesh past the end",
+       [](Mesh& m) {
+         m.SetSubMeshes({{30, 9}});
+       },
+       "sub-mesh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh m(*MeshBuilder::MakeBox());
+    const uint64_t version = m.version();
+    c.spoil(m);
+    EXPECT_GT(m.version(), version);  // a change is uploaded again
+    std::string reason;
+    EXPECT_FALSE(m.IsValid(&reason));
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+TEST(RenderBoundsTest, TransformedBoundsHoldEveryMovedCorner) {
+  const Bounds b{{1, 0, 0}, {1, 2, 3}};
+  const glm::mat4 cases[] = {
+      glm::mat4(1.0f),
+      glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0, 1, 0}),
+      glm::translate(glm::mat4(1.0f), {5, -2, 1}) * glm::rotate(glm::mat4(1.0f), 0.6f, {1, 1, 0}) *
+          glm::scale(glm::mat4(1.0f), {2, -1, 0.5f}),
+  };
+  for (const glm::mat4& m : cases) {
+    const Bounds t = b.Transformed(m);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 corner = b.center + b.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+      const glm::vec3 moved(m * glm::vec4(corner, 1.0f));
+      lo = glm::min(lo, moved);
+      hi = glm::max(hi, moved);
+    }
+    EXPECT_TRUE(Near(t.min(), lo));  // tight: exactly the box of the corners
+    EXPECT_TRUE(Near(t.max(), hi));
+  }
+}
+
+class RenderMaterialTest : public RenderFixture {};
+
+TEST_F(RenderMaterialTest, ARenderersOwnMaterialLeavesTheSharedOneAlone) {
+  const auto shared = std::make_shared<Material>(Color(0, 1, 0));
+  MeshRenderer* a = MakeRenderer("a", {}, box_, shared);
+  MeshRenderer* b = MakeRenderer("b", {}, box_, shared);
+  a->material().color = Color(1, 0, 0);
+  EXPECT_EQ(shared->color, Color(0, 1, 0));
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  EXPECT_NE(a->sharedMaterial()->id(), shared->id());
+  Material* own = &a->material();
+  EXPECT_EQ(&a->material(), own);  // made once
+  a->SetSharedMaterial(shared);
+  EXPECT_NE(&a->material(), shared.get());  // a new copy of what is shared now
+}
+
+}  // namespace

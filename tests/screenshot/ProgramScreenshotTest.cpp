@@ -1,0 +1,79 @@
+// The real program, headless, asked for a screenshot on its command line.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "ScreenshotSupport.h"
+
+using namespace screenshot_test;
+
+namespace {
+
+// Runs a command; its exit status and what it printed (both streams).
+int RunCommand(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  std::array<char, 4096> buffer{};
+  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(ProgramScreenshotTest, AHeadlessRunWritesTheFrameAtTheTimeAsked) {
+  const std::string file = ArtefactPath("program_half_second.png");
+  const std::string data = ArtefactPath("program_data");
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(data);
+  std::string output;
+  // No display: the offscreen driver needs none.
+  const int status = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DOGJUMP_EXE) +
+                                    " --headless --seconds 1 --screenshot 0.5:" + file + " --data-dir " + data,
+                                output);
+  ASSERT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("Screenshot written: " + file + " (540x960)"), std::string::npos) << output;
+  EXPECT_EQ(output.find("[error]"), std::string::npos) << output;
+
+  Image shot;
+  ASSERT_TRUE(LoadPng(file, shot));
+  ASSERT_EQ(shot.width, 540);
+  ASSERT_EQ(shot.height, 960);
+  // Until the scenes have models, the frame is the sky seen level: blue at the top,
+  // paler at the horizon in the middle.
+  const glm::vec3 top = shot.Mean(0, 0, 540, 4);
+  const glm::vec3 middle = shot.Mean(0, 470, 540, 4);
+  EXPECT_GT(top.b, top.r + 0.2f);
+  EXPECT_GT(middle.r, top.r + 0.15f);
+}
+
+TEST(ProgramScreenshotTest, AScreenshotAfterTheEndOfTheRunIsReported) {
+  const std::string file = ArtefactPath("program_never.png");
+  std::filesystem::remove(file);
+  std::string output;
+  const int status = RunCommand(std::string(DOGJUMP_EXE) + " --headless --frames 3 --screenshot 5:" + file +
+                                    " --data-dir " + ArtefactPath("program_data"),
+                                output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("Screenshot " + file + " at 5 s not written: the run ended"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(ProgramScreenshotTest, WithoutAGlContextTheRunGoesOnAndSaysSo) {
+  const std::string file = ArtefactPath("program_no_gl.png");
+  std::filesystem::remove(file);
+  std::string output;
+  // No EGL vendor library: the offscreen context cannot be made.
+  const int status =
+      RunCommand("env __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json " + std::string(DOGJUMP_EXE) +
+                     " --headless --seconds 1 --screenshot 0.5:" + file + " --data-dir " + ArtefactPath("program_data"),
+                 output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("Headless drawing is off"), std::string::npos) << output;
+  EXPECT_NE(output.find("Screenshot " + file + " at 0.5 s not written: rendering is off"), std::string::npos) << output;
+  EXPECT_NE(output.find("Run ended after 60 frames"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Scenes built in code, drawn by the headless host and read back from the PNG written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ScreenshotSupport.h"
+#include "platform/app/HeadlessHost.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+
+using namespace engine;
+using namespace screenshot_test;
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+
+EngineConfig Config() {
+  EngineConfig c;
+  c.ScreenWidth = kWidth;
+  c.ScreenHeight = kHeight;
+  return c;
+}
+
+class SceneScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(host_.Open(error)) << error;
+    ASSERT_TRUE(host_.CanDraw()) << "no offscreen GL context";
+    renderer_.Install(engine_);
+  }
+  void TearDown() override {
+    for (const LogLine& line : log_.Lines()) {
+      if (line.Level == LogLevel::Error && !errorsExpected_) ADD_FAILURE() << "unexpected error: " << line.Text;
+    }
+  }
+
+  GameObject* Place(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                    const glm::vec3& position, const glm::vec3& euler = {}) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition(position);
+    go->transform().SetEulerAngles(euler);
+    go->AddComponent<MeshRenderer>(std::move(mesh), std::move(material));
+    return go;
+  }
+  Camera* PlaceCamera(const glm::vec3& position, const glm::vec3& euler = {}) {
+    GameObject* go = GameObject::Create("Camera");
+    go->transform().SetPosition(position);
+    go->transform().SetEulerAngles(euler);
+    return go->AddComponent<Camera>();
+  }
+  // Draws one frame, writes it to the build folder and reads the file back.
+  Image Shoot(const std::string& file) {
+    const std::string path = ArtefactPath(file);
+    renderer_.CaptureNextFrame(path);
+    engine_.Step(16667);
+    Image image;
+    EXPECT_TRUE(log_.Has(LogLevel::Info, "Screenshot written: " + path + " (540x960)"));
+    EXPECT_TRUE(LoadPng(path, image));
+    return image;
+  }
+  // What the surface shader makes of an albedo facing along the normal (no fog).
+  glm::vec3 Lit(const glm::vec3& albedo, const glm::vec3& normal) const {
+    const RenderSettings& s = renderer_.settings;
+    const float diffuse = std::max(glm::dot(normal, -glm::normalize(s.lightDirection)), 0.0f);
+    return albedo * (Rgb(s.ambientLight) + Rgb(s.lightColor) * s.lightIntensity * diffuse);
+  }
+  static std::shared_ptr<Material> Unlit(const Color& c) {
+    auto m = std::make_shared<Material>(c);
+    m->unlit = true;
+    return m;
+  }
+
+  LogCapture log_;
+  bool errorsExpected_ = false;
+  HeadlessHost host_{kWidth, kHeight};
+  Renderer renderer_;
+  Engine engine_{Config()};
+};
+
+TEST_F(SceneScreenshotTest, TheBoxStandsOnTheGroundUnderTheSky) {
+  const glm::vec3 grey(0.5f), red(0.85f, 0.12f, 0.08f);
+  Place("Ground", MeshBuilder::MakeQuad({40, 40}), std::make_shared<Material>(Color(grey.r, grey.g, grey.b)),
+        {0, 0, 10}, {90, 0, 0});
+  // Lower than the camera, so its top shows too.
+  Place("Box", MeshBuilder::MakeBox(glm::vec3(1.5f)), std::make_shared<Material>(Color(red.r, red.g, red.b)),
+        {0, 0.75f, 0});
+  Camera* cam = PlaceCamera({0, 2, -6}, {10, 0, 0});
+
+  const Image shot = Shoot("scene_box_on_ground.png");
+  ASSERT_EQ(shot.width, kWidth);
+  ASSERT_EQ(shot.height, kHeight);
+
+  // The middle of the screen is the box's front face, lit from above and in front.
+  EXPECT_LT(shot.MaxDeviation(kWidth / 2 - 20, kHeight / 2 - 20, 40, 40, Lit(red, {0, 0, -1})), 0.03f);
+  // The bottom rows are the ground, lit from above.
+  EXPECT_LT(shot.MaxDeviation(0, kHeight - 10, kWidth, 10, Lit(grey, {0, 1, 0})), 0.03f);
+
+  // The top rows are sky, bluer than the sky near the horizon.
+  const RenderSettings& s = renderer_.settings;
+  const int horizonRow = kHeight - static_cast<int>(cam->WorldToScreenPoint({0, 2, 900}).y);
+  ASSERT_GT(horizonRow, 60);
+  const glm::vec3 top = shot.Mean(0, 0, kWidth, 4);
+  const glm::vec3 nearHorizon = shot.Mean(0, horizonRow - 12, kWidth, 4);
+  EXPECT_LT(glm::distance(top, Rgb(s.skyTop)) + 0.15f, glm::distance(nearHorizon, Rgb(s.skyTop)));
+  EXPECT_LT(glm::distance(nearHorizon, Rgb(s.skyHorizon)), 0.08f);
+  EXPECT_GT(top.b, top.r + 0.2f);
+  // Each row of sky is one colour (the gradient runs up and down only).
+  EXPECT_LT(shot.MaxDeviation(0, 2, kWidth, 1, shot.At(0, 2)), 0.01f);
+}
+
+TEST_F(SceneScreenshotTest, TexturesShowUprightAndUnmirrored) {
+  // Top left red, top right green, bottom left blue, bottom right white.
+  auto image = std::make_shared<Texture2D>();
+  image->name = "quadrants";
+  image->width = 2;
+  image->height = 2;
+  image->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  auto material = Unlit(Color::White());
+  material->mainTexture = image;
+  Place("Picture", MeshBuilder::MakeQuad({2, 2}), material, {0, 0, 0});
+  Camera* cam = PlaceCamera({0, 0, -4});
+
+  const Image shot = Shoot("scene_texture_quadrants.png");
+  const struct {
+    const char* name;
+    glm::vec3 world, colour;
+  } cases[] = {
+      {"top left", {-0.5f, 0.5f, 0}, {1, 0, 0}},
+      {"top right", {0.5f, 0.5f, 0}, {0, 1, 0}},
+      {"bottom left", {-0.5f, -0.5f, 0}, {0, 0, 1}},
+      {"bottom right", {0.5f, -0.5f, 0}, {1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 p = cam->WorldToScreenPoint(c.world);
+    const int x = static_cast<int>(p.x), row = kHeight - 1 - static_cast<int>(p.y);
+    EXPECT_TRUE(Near(shot.At(x, row), c.colour, 0.02f));
+  }
+  EXPECT_NE(image->glTexture, 0u);
+
+  // New pixels show once the old upload is let go.
+  std::fill(image->rgba.begin(), image->rgba.end(), uint8_t{255});
+  GlDevice::Current()->ReleaseTexture(*image);
+  const Image again = Shoot("scene_texture_white.png");
+  const glm::vec3 p = cam->WorldToScreenPoint(cases[0].world);
+  EXPECT_TRUE(Near(again.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)), {1, 1, 1}, 0.02f));
+}
+
+TEST_F(SceneScreenshotTest, TransparentSurfacesBlendOverWhatIsInFront) {
+  Place("Box", MeshBuilder::MakeBox(glm::vec3(2)), Unlit(Color(1, 0, 0)), {0, 0, 0});
+  auto glass = Unlit(Color(1, 1, 1, 0.5f));
+  glass->transparent = true;
+  auto hidden = Unlit(Color(0, 1, 0, 0.5f));
+  hidden->transparent = true;
+  Place("Glass", MeshBuilder::MakeQuad({1, 1}), glass, {0, 0, -2});
+  Place("Behind", MeshBuilder::MakeQuad({1, 1}), hidden, {0, 0, 3});  // hidden by the box
+  PlaceCamera({0, 0, -6});
+  const Image shot = Shoot("scene_transparent.png");
+  EXPECT_TRUE(Near(shot.Mean(kWidth / 2 - 5, kHeight / 2 - 5, 10, 10), {1, 0.5f, 0.5f}, 0.02f));
+}
+
+TEST_F(SceneScreenshotTest, ACameraDrawsItsLayersIntoItsRenderTexture) {
+  GameObject* box = Place("Box", MeshBuilder::MakeBox(glm::vec3(2)), Unlit(Color(1, 0, 0)), {0, 0, 0});
+  box->layer = 5;
+  Camera* screen = PlaceCamera({0, 0, -6});
+  screen->cullingMask = ~(1u << 5);
+  Camera* avatar = PlaceCamera({0, 0, -6});
+  avatar->cullingMask = 1u << 5;
+  avatar->clearFlags = CameraClearFlags::SolidColor;
+  avatar->backgroundColor = Color(0, 1, 0);
+  avatar->targetTexture = std::make_shared<RenderTexture>(64, 32);
+
+  const Image shot = Shoot("scene_render_texture_screen.png");
+  EXPECT_LT(shot.Mean(kWidth / 2 - 5, kHeight / 2 - 5, 10, 10).r, 0.9f);  // the screen camera does not see layer 5
+  EXPECT_NE(avatar->targetTexture->glColorTexture, 0u);
+
+  std::vector<uint8_t> pixels;
+  ASSERT_TRUE(GlDevice::Current()->ReadTarget(*avatar->targetTexture, pixels));
+  ASSERT_EQ(pixels.size(), 64u * 32u * 4u);
+  const auto at = [&](int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * 64 + static_cast<size_t>(x)) * 4;
+    return glm::vec3(pixels[i], pixels[i + 1], pixels[i + 2]) / 255.0f;
+  };
+  EXPECT_TRUE(Near(at(32, 16), {1, 0, 0}, 0.02f));
+  EXPECT_TRUE(Near(at(1, 1), {0, 1, 0}, 0.02f));
+
+  // A new size makes a new target on the next frame.
+  avatar->targetTexture->width = 32;
+  avatar->targetTexture->height = 16;
+  (void)Shoot("scene_render_texture_resized.png");
+  ASSERT_TRUE(GlDevice::Current()->ReadTarget(*avatar->targetTexture, pixels));
+  EXPECT_EQ(pixels.size(), 32u * 16u * 4u);
+}
+
+TEST_F(SceneScreenshotTest, AChangedMeshIsUploadedAgain) {
+  auto mesh = MeshBuilder().WithColor(Color(1, 0, 0)).Box(glm::vec3(2)).Build();
+  Place("Box", mesh, Unlit(Color::White()), {0, 0, 0});
+  PlaceCamera({0, 0, -6});
+  EXPECT_TRUE(Near(Shoot("scene_mesh_before.png").At(kWidth / 2, kHeight / 2), {1, 0, 0}, 0.02f));
+  mesh->SetColors(std::vector<Color>(mesh->vertexCount(), Color(0, 0, 1)));
+  EXPECT_TRUE(Near(Shoot("scene_mesh_after.png").At(kWidth / 2, kHeight / 2), {0, 0, 1}, 0.02f));
+}
+
+TEST_F(SceneScreenshotTest, ShaderErrorsAreLoggedByNameAndDrawNothing) {
+  errorsExpected_ = true;
+  GlDevice& device = *GlDevice::Current();
+  const char* fragment = "layout(location = 0) out vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+  EXPECT_EQ(device.CompileProgram("Broken", "void main() { gl_Position = vec4(missing); }\n", fragment), 0u);
+  EXPECT_TRUE(log_.Has(LogLevel::Error, "Shader Broken (vertex stage) did not compile"));
+  EXPECT_NE(device.CompileProgram("Fine", "void main() { gl_Position = vec4(0.0, 0.0, 0.0, 1.0); }\n", fragment), 0u);
+}
+
+}  // namespace
