@@ -12,6 +12,7 @@
 #include "platform/app/BuildInfo.h"
 #include "platform/app/CommandLine.h"
 #include "platform/app/DeviceClock.h"
+#include "platform/app/EngineComponents.h"
 #include "platform/app/GameLoop.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/Paths.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
 
   // Preferences and saves live in the data folder; the store is open for the whole run.
   PlayerPrefs::Open(info.PersistentDataPath);
+  RegisterEngineComponents();
   game::RegisterGameComponents();
 
   LoopResult result;

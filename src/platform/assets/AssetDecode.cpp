@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/assets/Prefab.h"
+#include "platform/render/Model.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -226,6 +227,11 @@ DecodedAsset Decode(AssetKind kind, const std::string& path, int faceIndex, cons
       return DecodeDataObject(path, bytes);
     case AssetKind::Template:
       return ParseTemplate(bytes, path, address);
+    case AssetKind::Model: {
+      auto model = ModelAsset::Load(bytes, path, error);
+      if (!model) return Fail(error);
+      return {model, {}};
+    }
     case AssetKind::Font:
       break;
   }

@@ -16,9 +16,11 @@
 #include <unordered_map>
 
 #include "platform/assets/AssetDecode.h"
+#include "platform/assets/Prefab.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routines.h"
+#include "platform/render/Model.h"
 
 namespace engine {
 
@@ -44,6 +46,9 @@ struct LoadState {
   std::string error;
   bool done = false;
   bool released = false;
+  bool quiet = false;  // a failure is reported by whoever waits on it (a template's model)
+  // Runs on completion, with whether the failure (if any) was quiet.
+  std::function<void(LoadState&, bool quiet)> then;
 
   ~LoadState() {
     if (asset) --counts->resident;  // the last handle went without a Release
@@ -60,12 +65,48 @@ void Complete(LoadState& s, std::shared_ptr<Asset> asset, std::string error, Rep
   --s.counts->inFlight;
   if (!asset) {
     s.error = error.empty() ? s.address + ": load failed" : std::move(error);
-    if (report == Report::Log) Log::Error("Asset load failed: {}", s.error);
-    return;
+    if (report == Report::Log && !s.quiet) Log::Error("Asset load failed: {}", s.error);
+  } else if (!s.released) {
+    s.asset = std::move(asset);
+    ++s.counts->resident;
   }
-  if (s.released) return;
-  s.asset = std::move(asset);
-  ++s.counts->resident;
+  if (s.then) {
+    const auto then = std::move(s.then);
+    s.then = nullptr;
+    then(s, report == Report::Quiet);
+  }
+}
+
+// A template waiting for its models; done when the last one arrives.
+struct PendingModels {
+  std::shared_ptr<LoadState> state;
+  std::shared_ptr<Prefab> prefab;
+  std::string file;
+  size_t remaining = 0;
+  std::string error;  // the first failure
+  bool quiet = false;
+};
+
+// Takes a finished model load's result for the template.
+void ModelArrived(PendingModels& p, const std::string& address, LoadState& load, bool quiet) {
+  if (auto model = std::dynamic_pointer_cast<const ModelAsset>(load.asset)) {
+    p.prefab->AttachModel(address, std::move(model));
+  } else if (p.error.empty()) {
+    p.error = p.file + ": its model " + address + " did not load: " + load.error;
+    p.quiet = quiet;
+  }
+  // The template holds the model now; the load itself is not resident.
+  load.released = true;
+  if (load.asset) {
+    load.asset.reset();
+    --load.counts->resident;
+  }
+  if (--p.remaining > 0) return;
+  if (p.error.empty()) {
+    Complete(*p.state, std::move(p.prefab), {});
+  } else {
+    Complete(*p.state, nullptr, std::move(p.error), p.quiet ? Report::Quiet : Report::Log);
+  }
 }
 
 Task<std::shared_ptr<Asset>> WaitFor(std::shared_ptr<LoadState> s) {
@@ -144,6 +185,9 @@ struct AssetStore::Impl {
   explicit Impl(Engine& e) : engine(e) {}
 
   Engine& engine;
+  // Work posted from the worker reaches the store through this only while it lives.
+  std::shared_ptr<int> alive = std::make_shared<int>(0);
+  const std::weak_ptr<int> aliveToken = alive;
   fs::path catalogDir;
   bool initialized = false;
   CatalogEntries catalog;
@@ -157,6 +201,13 @@ struct AssetStore::Impl {
   std::deque<Job> queue;
   bool stopping = false;
   std::thread worker;  // started by the first load
+
+  // Starts one load; `then`, when given, runs as it completes (its failure is not logged).
+  std::shared_ptr<LoadState> Start(const std::string& addressOrLocation, AssetKind kind,
+                                   std::function<void(LoadState&, bool)> then);
+  std::string Resolve(const std::string& location) const;
+  // Loads a parsed template's models, then completes the template's load.
+  void LoadModels(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file);
 
   void Enqueue(Job job) {
     {
@@ -181,16 +232,40 @@ struct AssetStore::Impl {
       DecodedAsset result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
       // The state moves into the posted work: this thread never holds the last reference,
       // so a load's state is only ever touched (and freed) on the main thread.
-      engine.Post([state = std::move(job.state), result = std::move(result), isTemplate, path = std::move(job.path),
-                   address = std::move(job.address)]() mutable {
+      engine.Post([this, alive = aliveToken, state = std::move(job.state), result = std::move(result), isTemplate,
+                   path = std::move(job.path), address = std::move(job.address)]() mutable {
         if (isTemplate && result.asset && !state->released) {
           result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
+          auto prefab = std::static_pointer_cast<Prefab>(result.asset);
+          if (prefab && !prefab->ModelAddresses().empty()) {
+            if (alive.expired()) {
+              Complete(*state, nullptr, address + ": the asset store closed before its models were loaded",
+                       Report::Quiet);
+            } else {
+              LoadModels(std::move(state), std::move(prefab), fs::path(path).filename().string());
+            }
+            return;
+          }
         }
         Complete(*state, std::move(result.asset), std::move(result.error));
       });
     }
   }
 };
+
+void AssetStore::Impl::LoadModels(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file) {
+  auto pending = std::make_shared<PendingModels>();
+  pending->state = std::move(state);
+  pending->prefab = std::move(prefab);
+  pending->file = std::move(file);
+  pending->remaining = pending->prefab->ModelAddresses().size();
+  // Copied: the list lives in the prefab, which the last arrival hands on.
+  const std::vector<std::string> addresses = pending->prefab->ModelAddresses();
+  for (const std::string& address : addresses) {
+    Start(address, AssetKind::Model,
+          [pending, address](LoadState& load, bool quiet) { ModelArrived(*pending, address, load, quiet); });
+  }
+}
 
 AssetStore::AssetStore(Engine& engine, std::string catalogPath) : impl_(std::make_unique<Impl>(engine)) {
   std::error_code ec;
@@ -256,43 +331,52 @@ std::string AssetStore::FileOf(const std::string& address) const {
   return {};
 }
 
-std::string AssetStore::ResolveLocation(const std::string& location) const {
-  const fs::path file(SplitFace(location).first);
-  if (file.is_absolute()) return file.lexically_normal().string();
-  return (impl_->catalogDir / file).lexically_normal().string();
-}
+std::string AssetStore::ResolveLocation(const std::string& location) const { return impl_->Resolve(location); }
 
-LoadHandle AssetStore::Load(const std::string& addressOrLocation, AssetKind kind) {
+std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrLocation, AssetKind kind,
+                                                   std::function<void(LoadState&, bool)> then) {
   auto state = std::make_shared<LoadState>();
-  state->counts = impl_->counts;
-  ++impl_->counts->inFlight;
+  state->counts = counts;
+  state->quiet = static_cast<bool>(then);
+  state->then = std::move(then);
+  ++counts->inFlight;
 
   std::optional<size_t> index;
   bool isAddress = false;
-  if (auto a = impl_->byAddress.find(addressOrLocation); a != impl_->byAddress.end()) {
+  if (auto a = byAddress.find(addressOrLocation); a != byAddress.end()) {
     index = a->second;
     isAddress = true;
-  } else if (auto l = impl_->byLocation.find(addressOrLocation); l != impl_->byLocation.end()) {
+  } else if (auto l = byLocation.find(addressOrLocation); l != byLocation.end()) {
     index = l->second;
   }
   if (!index) {
     // Failures arrive like results, at the start of the next frame.
     state->address = addressOrLocation;
-    impl_->engine.Post([state, a = addressOrLocation] { Complete(*state, nullptr, "not in the address map: " + a); });
-    return LoadHandle(state);
+    engine.Post([state, a = addressOrLocation] { Complete(*state, nullptr, "not in the address map: " + a); });
+    return state;
   }
 
-  const auto& [address, locations] = impl_->catalog[*index];
+  const auto& [address, locations] = catalog[*index];
   const std::string& location = isAddress ? locations.front() : addressOrLocation;
   state->address = address;
-  Impl::Job job;
+  Job job;
   job.state = state;
   job.kind = kind;
   job.address = address;
-  job.path = ResolveLocation(location);
+  job.path = Resolve(location);
   job.face = SplitFace(location).second;
-  impl_->Enqueue(std::move(job));
-  return LoadHandle(std::move(state));
+  Enqueue(std::move(job));
+  return state;
+}
+
+std::string AssetStore::Impl::Resolve(const std::string& location) const {
+  const fs::path file(SplitFace(location).first);
+  if (file.is_absolute()) return file.lexically_normal().string();
+  return (catalogDir / file).lexically_normal().string();
+}
+
+LoadHandle AssetStore::Load(const std::string& addressOrLocation, AssetKind kind) {
+  return LoadHandle(impl_->Start(addressOrLocation, kind, nullptr));
 }
 
 BatchHandle AssetStore::LoadBatch(const std::vector<std::string>& locations, AssetKind kind) {
@@ -315,6 +399,7 @@ AssetKind AssetStore::KindOf(const std::string& address) {
   if (ext == ".wav" || ext == ".mp3" || ext == ".ogg") return AssetKind::Audio;
   if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") return AssetKind::Font;
   if (ext == ".asset") return AssetKind::DataObject;
+  if (ext == ".glb" || ext == ".gltf") return AssetKind::Model;
   return AssetKind::Text;
 }
 

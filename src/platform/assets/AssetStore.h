@@ -19,8 +19,10 @@ namespace engine {
 
 class Engine;
 
-// What a load is for: decides how the file is decoded.
-enum class AssetKind { Text, Template, Texture, Atlas, Audio, Font, DataObject };
+// What a load is for: decides how the file is decoded. A template load also loads the
+// models its objects name (see Prefab.h) and is done once they are attached; a missing
+// or broken model fails it.
+enum class AssetKind { Text, Template, Texture, Atlas, Audio, Font, DataObject, Model };
 
 struct LoadState;  // shared between the worker, the main thread and the handles
 
@@ -95,7 +97,8 @@ class AssetStore {
   // Assets kept resident by unreleased handles.
   size_t Resident() const;
 
-  // The kind an address's extension implies (".prefab" template, ".atlas" atlas, ...).
+  // The kind an address's extension implies (".prefab" template, ".atlas" atlas, ".glb"
+  // model, ...).
   static AssetKind KindOf(const std::string& address);
 
  private:

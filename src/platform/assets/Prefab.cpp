@@ -1,14 +1,17 @@
 #include "platform/assets/Prefab.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Model.h"
 
 namespace engine {
 
@@ -41,6 +44,7 @@ struct PrefabNode {
   std::optional<glm::quat> rotation;
   std::optional<glm::vec3> scale;
   std::vector<prefab_file::ComponentEntry> components;
+  std::string model;  // the address of the model built under the object, if any
   std::vector<PrefabNode> children;
   size_t count = 1;  // objects in this subtree
 };
@@ -49,6 +53,8 @@ namespace {
 
 using prefab_file::ComponentEntry;
 using prefab_file::FieldValue;
+
+using ModelMap = std::map<std::string, std::shared_ptr<const ModelAsset>, std::less<>>;
 
 constexpr const char* kDefaultObjectName = "GameObject";
 
@@ -138,6 +144,12 @@ class Parser {
         for (size_t i = 0; i < value.size(); ++i) {
           if (!Component(value[i], Step(at, i), out.components[i])) return false;
         }
+      } else if (key == "model") {
+        if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+          return Fail(at, "\"model\" must be the address of a model");
+        }
+        out.model = value.get<std::string>();
+        if (std::find(models_.begin(), models_.end(), out.model) == models_.end()) models_.push_back(out.model);
       } else if (key == "children") {
         if (!value.is_array()) return Fail(at, "\"children\" must be an array");
         out.children.resize(value.size());
@@ -151,6 +163,9 @@ class Parser {
     }
     return true;
   }
+
+  // The models named so far, each once.
+  std::vector<std::string>& Models() { return models_; }
 
  private:
   bool Component(const json& j, const std::string& place, ComponentEntry& out) {
@@ -185,6 +200,7 @@ class Parser {
 
   const std::string& file_;
   std::string& error_;
+  std::vector<std::string> models_;
 };
 
 // Paths of object names: from the one root of a template ("" or "." is the root), or
@@ -230,7 +246,8 @@ class PathResolver final : public ReferenceResolver {
 // long as it lives: nothing wakes before every field and reference is set.
 class TreeBuilder {
  public:
-  TreeBuilder(Engine& engine, Scene& scene, const std::string& file) : engine_(engine), scene_(scene), file_(file) {
+  TreeBuilder(Engine& engine, Scene& scene, const std::string& file, const ModelMap& models)
+      : engine_(engine), scene_(scene), file_(file), models_(models) {
     engine_.BeginAwakeBatch();
   }
   ~TreeBuilder() { engine_.EndAwakeBatch(); }
@@ -268,6 +285,8 @@ class TreeBuilder {
 
   const std::vector<GameObject*>& Roots() const { return roots_; }
   const std::string& Error() const { return error_; }
+  // Models that were named but not at hand; their objects were built without them.
+  const std::vector<std::string>& MissingModels() const { return missingModels_; }
 
  private:
   struct Pending {
@@ -293,6 +312,14 @@ class TreeBuilder {
       }
       if (entry.hasReferences) pending_.push_back({c, &entry});
     }
+    if (!node.model.empty()) {
+      auto model = models_.find(node.model);
+      if (model != models_.end() && model->second) {
+        model->second->BuildUnder(*go);
+      } else if (std::find(missingModels_.begin(), missingModels_.end(), node.model) == missingModels_.end()) {
+        missingModels_.push_back(node.model);
+      }
+    }
     for (const PrefabNode& child : node.children) {
       Make(child, &t);
       if (!ok_) break;
@@ -315,24 +342,58 @@ class TreeBuilder {
   Engine& engine_;
   Scene& scene_;
   const std::string& file_;
+  const ModelMap& models_;
+  std::vector<std::string> missingModels_;
   std::vector<GameObject*> roots_;
   std::vector<Pending> pending_;
   std::string error_;
   bool ok_ = true;
 };
 
+std::string JoinModels(const std::vector<std::string>& addresses) {
+  std::string out;
+  for (const std::string& a : addresses) out += (out.empty() ? "" : ", ") + a;
+  return out;
+}
+
 // One instance of a template; null (and one error line) when it cannot be completed.
-GameObject* MakeInstance(const PrefabNode& tree, const std::string& file, Scene& scene, Transform* parent) {
+GameObject* MakeInstance(const PrefabNode& tree, const std::string& file, const ModelMap& models, Scene& scene,
+                         Transform* parent) {
   std::string error;
   {
-    TreeBuilder builder(Engine::Current(), scene, file);
+    TreeBuilder builder(Engine::Current(), scene, file, models);
     GameObject* root = builder.Build(tree, parent);
+    if (!builder.MissingModels().empty()) {
+      Log::Error("{}: built without its model {}: not loaded with the template", file,
+                 JoinModels(builder.MissingModels()));
+    }
     if (root && builder.SetReferences(PathResolver(root))) return root;
     error = builder.Error();
     builder.Discard();
   }
   Log::Error("{}", error);
   return nullptr;
+}
+
+// A scene file's models, read at once from the files the address map names.
+bool LoadModelsNow(const std::vector<std::string>& addresses, const std::string& file, ModelMap& out,
+                   std::string& error) {
+  for (const std::string& address : addresses) {
+    const std::string path = AssetStore::HasCurrent() ? AssetStore::Current().FileOf(address) : std::string();
+    if (path.empty()) {
+      error = file + ": its model " + address + " is not in the address map";
+      return false;
+    }
+    std::string reason;
+    auto model = ModelAsset::LoadFile(path, reason);
+    if (!model) {
+      error = file + ": its model " + address + ": " + reason;
+      return false;
+    }
+    model->address = address;
+    out.emplace(address, std::move(model));
+  }
+  return true;
 }
 
 }  // namespace
@@ -346,6 +407,7 @@ std::shared_ptr<Prefab> Prefab::Parse(std::string_view text, const std::string& 
   std::shared_ptr<Prefab> prefab(new Prefab());
   prefab->root_ = std::move(root);
   prefab->file_ = fileName;
+  prefab->modelAddresses_ = std::move(parser.Models());
   prefab->name = BaseName(fileName);
   return prefab;
 }
@@ -354,12 +416,23 @@ Prefab::~Prefab() = default;
 
 GameObject* Prefab::Instantiate(Transform* parent) const {
   Scene& scene = parent ? parent->gameObject().scene() : Engine::Current().Scenes().GetActiveScene();
-  return MakeInstance(*root_, file_, scene, parent);
+  return MakeInstance(*root_, file_, models_, scene, parent);
 }
 
-GameObject* Prefab::InstantiateInto(Scene& scene) const { return MakeInstance(*root_, file_, scene, nullptr); }
+GameObject* Prefab::InstantiateInto(Scene& scene) const { return MakeInstance(*root_, file_, models_, scene, nullptr); }
 
 size_t Prefab::ObjectCount() const { return root_->count; }
+
+void Prefab::AttachModel(const std::string& address, std::shared_ptr<const ModelAsset> model) {
+  models_[address] = std::move(model);
+}
+
+bool Prefab::HasAllModels() const {
+  return std::all_of(modelAddresses_.begin(), modelAddresses_.end(), [this](const std::string& a) {
+    auto it = models_.find(a);
+    return it != models_.end() && it->second;
+  });
+}
 
 const std::string& Prefab::RootName() const { return root_->name; }
 
@@ -384,7 +457,9 @@ bool BuildSceneFromJson(Scene& scene, std::string_view text, const std::string& 
     }
   }
 
-  TreeBuilder builder(Engine::Current(), scene, fileName);
+  ModelMap models;
+  if (!LoadModelsNow(parser.Models(), fileName, models, error)) return false;
+  TreeBuilder builder(Engine::Current(), scene, fileName, models);
   for (const PrefabNode& tree : trees) {
     if (!builder.Build(tree, nullptr)) break;
   }
