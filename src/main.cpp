@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     renderer.Install(engine);
     // The asset store posts finished loads to the engine, so it goes first at the end.
     AssetStore assets(engine, AssetStore::DefaultCatalogPath());
+    // Headless runs are reproducible: loads land on the frame after they were asked for.
+    assets.SetLockstep(opt.Headless);
     Log::Info("dogjump {} ({}), seed {}, device clock {}, language {}, data {}", info.Version,
               opt.Headless ? "headless" : "window", config.Seed, FormatIso8601(engine.Clock().Now()),
               info.SystemLanguage, info.PersistentDataPath);

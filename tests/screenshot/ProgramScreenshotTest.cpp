@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -22,15 +23,15 @@ int RunCommand(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ProgramScreenshotTest, AHeadlessRunWritesTheFrameAtTheTimeAsked) {
-  const std::string file = ArtefactPath("program_half_second.png");
+TEST(ProgramScreenshotTest, AHeadlessRunShowsTheStreetAndTheDog) {
+  const std::string file = ArtefactPath("program_street.png");
   const std::string data = ArtefactPath("program_data");
   std::filesystem::remove(file);
   std::filesystem::create_directories(data);
   std::string output;
   // No display: the offscreen driver needs none.
   const int status = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DOGJUMP_EXE) +
-                                    " --headless --seconds 1 --screenshot 0.5:" + file + " --data-dir " + data,
+                                    " --headless --seconds 2 --screenshot 1.5:" + file + " --data-dir " + data,
                                 output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_NE(output.find("Screenshot written: " + file + " (540x960)"), std::string::npos) << output;
@@ -40,12 +41,17 @@ TEST(ProgramScreenshotTest, AHeadlessRunWritesTheFrameAtTheTimeAsked) {
   ASSERT_TRUE(LoadPng(file, shot));
   ASSERT_EQ(shot.width, 540);
   ASSERT_EQ(shot.height, 960);
-  // Until the scenes have models, the frame is the sky seen level: blue at the top,
-  // paler at the horizon in the middle.
-  const glm::vec3 top = shot.Mean(0, 0, 540, 4);
-  const glm::vec3 middle = shot.Mean(0, 470, 540, 4);
-  EXPECT_GT(top.b, top.r + 0.2f);
-  EXPECT_GT(middle.r, top.r + 0.15f);
+  // What the player sees at the start: sky above the street, the grey road in the
+  // lower half, and the tan dog standing on it below the centre, seen from behind.
+  const glm::vec3 sky = shot.Mean(200, 20, 300, 60);
+  const glm::vec3 road = shot.Mean(380, 640, 100, 80);
+  const glm::vec3 dog = shot.Mean(250, 560, 40, 80);
+  EXPECT_GT(sky.b, sky.r + 0.2f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+  // Asphalt: a cool grey, far darker than the sky.
+  EXPECT_LT(std::abs(road.b - road.r), 0.2f) << "road " << road.r << " " << road.g << " " << road.b;
+  EXPECT_LT(road.b, sky.b - 0.25f);
+  EXPECT_GT(dog.r, dog.b + 0.15f) << "dog " << dog.r << " " << dog.g << " " << dog.b;
+  EXPECT_GT(dog.r, road.r + 0.1f);
 }
 
 TEST(ProgramScreenshotTest, AScreenshotAfterTheEndOfTheRunIsReported) {

@@ -1,13 +1,21 @@
 #include "platform/app/EngineComponents.h"
 
+#include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateSpawner.h"
+#include "platform/core/SceneSwitch.h"
+#include "platform/render/EffectComponents.h"
 #include "platform/render/RenderComponents.h"
 
 namespace engine {
 
 void RegisterEngineComponents() {
   RegisterRenderComponents();
+  RegisterEffectComponents();
   RegisterTemplateSpawner();
+  ComponentRegistry::Instance()
+      .Register<SceneSwitch>("SceneSwitch")
+      .Field("buildIndex", &SceneSwitch::buildIndex)
+      .Field("afterSeconds", &SceneSwitch::afterSeconds);
 }
 
 }  // namespace engine

@@ -200,6 +200,9 @@ struct AssetStore::Impl {
   std::condition_variable wake;
   std::deque<Job> queue;
   bool stopping = false;
+  bool working = false;              // the worker holds a job
+  bool lockstep = false;
+  std::condition_variable idle;      // signalled when the queue runs dry
   std::thread worker;  // started by the first load
 
   // Starts one load; `then`, when given, runs as it completes (its failure is not logged).
@@ -227,6 +230,7 @@ struct AssetStore::Impl {
         if (stopping) return;
         job = std::move(queue.front());
         queue.pop_front();
+        working = true;
       }
       const bool isTemplate = job.kind == AssetKind::Template;
       DecodedAsset result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
@@ -249,7 +253,18 @@ struct AssetStore::Impl {
         }
         Complete(*state, std::move(result.asset), std::move(result.error));
       });
+      {
+        std::lock_guard lock(mutex);
+        working = false;
+      }
+      idle.notify_all();
     }
+  }
+
+  // Blocks until every queued file has been read and its result posted.
+  void WaitIdle() {
+    std::unique_lock lock(mutex);
+    idle.wait(lock, [this] { return stopping || (queue.empty() && !working); });
   }
 };
 
@@ -285,7 +300,15 @@ AssetStore::AssetStore(Engine& engine, std::string catalogPath) : impl_(std::mak
   LiveStores().push_back(this);
 }
 
+void AssetStore::SetLockstep(bool on) {
+  if (on == impl_->lockstep) return;
+  impl_->lockstep = on;
+  Impl* impl = impl_.get();
+  impl->engine.SetBeforeFrame(on ? std::function<void()>([impl] { impl->WaitIdle(); }) : nullptr);
+}
+
 AssetStore::~AssetStore() {
+  SetLockstep(false);
   std::erase(LiveStores(), this);
   std::deque<Impl::Job> dropped;
   {

@@ -92,6 +92,11 @@ class AssetStore {
   LoadHandle Load(const std::string& addressOrLocation, AssetKind kind);
   BatchHandle LoadBatch(const std::vector<std::string>& locations, AssetKind kind);
 
+  // Lockstep (headless runs): each frame first waits until every file asked for so far
+  // has been read, so a load always completes on the frame after it was asked for and
+  // a run is the same however fast the machine is.
+  void SetLockstep(bool on);
+
   // Loads that have not completed yet.
   size_t InFlight() const;
   // Assets kept resident by unreleased handles.

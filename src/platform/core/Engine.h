@@ -93,6 +93,10 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
+  // Called at the start of every frame, before the posted work runs (the asset store
+  // waits for its worker here in lockstep runs).
+  void SetBeforeFrame(std::function<void()> fn) { beforeFrame_ = std::move(fn); }
+
   // Runs work on the main thread at the start of the next frame, after the events.
   // Safe to call from any thread (asset loads finish this way).
   void Post(std::function<void()> work);
@@ -148,6 +152,7 @@ class Engine {
 
   std::function<void(float)> physicsStep_;
   std::function<void()> render_;
+  std::function<void()> beforeFrame_;
   mutable std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;
 

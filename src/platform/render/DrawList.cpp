@@ -12,7 +12,7 @@
 namespace engine {
 
 const DrawList& DrawListBuilder::Build(std::span<Camera* const> cameras, std::span<MeshRenderer* const> renderers,
-                                       int screenWidth, int screenHeight) {
+                                       int screenWidth, int screenHeight, std::span<CustomDrawable* const> custom) {
   DrawList& out = list_;
   out.passes.clear();
   out.items.clear();
@@ -27,6 +27,20 @@ const DrawList& DrawListBuilder::Build(std::span<Camera* const> cameras, std::sp
     o.model = r->transform().localToWorldMatrix();
     o.worldBounds = r->sharedMesh->bounds().Transformed(o.model);
     o.mirrored = glm::determinant(glm::mat3(o.model)) < 0.0f;
+    o.layer = r->gameObject().layer;
+    out.objects.push_back(o);
+  }
+  for (CustomDrawable* c : custom) {
+    CustomDraw draw;
+    if (!c->PrepareDraw(draw) || !draw.mesh || !draw.material || draw.mesh->indices().size() < 3) continue;
+    DrawObject o;
+    o.custom = c;
+    o.model = draw.model;
+    o.worldBounds = draw.worldBounds;
+    o.mirrored = glm::determinant(glm::mat3(o.model)) < 0.0f;
+    o.layer = draw.layer;
+    o.mesh = draw.mesh;
+    o.material = draw.material;
     out.objects.push_back(o);
   }
 
@@ -88,16 +102,18 @@ void DrawListBuilder::AddPass(const Camera* camera, int screenWidth, int screenH
     const Frustum frustum(pass.viewProjection);
     for (uint32_t i = 0; i < out.objects.size(); ++i) {
       const DrawObject& o = out.objects[i];
-      if (!camera->DrawsLayer(o.renderer->gameObject().layer) || !frustum.Intersects(o.worldBounds)) continue;
-      const Mesh& mesh = *o.renderer->sharedMesh;
+      if (!camera->DrawsLayer(o.layer) || !frustum.Intersects(o.worldBounds)) continue;
+      const Mesh& mesh = o.renderer ? *o.renderer->sharedMesh : *o.mesh;
       const glm::vec3 toCentre = o.worldBounds.center - pass.position;
       const float distanceSq = glm::dot(toCentre, toCentre);
-      for (size_t s = 0; s < mesh.subMeshCount(); ++s) {
-        const SubMesh range = mesh.GetSubMesh(s);
+      const size_t subMeshes = o.renderer ? mesh.subMeshCount() : 1;
+      for (size_t s = 0; s < subMeshes; ++s) {
+        const SubMesh range =
+            o.renderer ? mesh.GetSubMesh(s) : SubMesh{0, static_cast<uint32_t>(mesh.indices().size() / 3 * 3)};
         if (range.indexCount < 3) continue;
         DrawItem item;
         item.mesh = &mesh;
-        item.material = &o.renderer->MaterialFor(s);
+        item.material = o.renderer ? &o.renderer->MaterialFor(s) : o.material;
         item.object = i;
         item.subMesh = static_cast<uint32_t>(s);
         item.indexStart = range.indexStart;

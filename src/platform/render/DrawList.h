@@ -2,7 +2,9 @@
 // One frame's drawing, worked out on the CPU without GL: the camera passes in the order
 // they draw, and for each the visible sub-meshes (layer mask and frustum culled),
 // opaque ones grouped by material then mesh, then transparent ones back to front.
-// The GL device submits it; tests and benchmarks read it directly.
+// Besides mesh renderers it draws custom drawables (particles, sprites, lines), each
+// one mesh of its own making with one material. The GL device submits it; tests and
+// benchmarks read it directly.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
@@ -19,12 +21,45 @@ class Mesh;
 class MeshRenderer;
 class RenderTexture;
 
-// A renderer placed in the world this frame (shared by every camera that sees it).
+// What a custom drawable draws this frame: one mesh, whole, with one material.
+struct CustomDraw {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  glm::mat4 model{1.0f};
+  Bounds worldBounds;  // what the cameras cull
+  int layer = 0;
+};
+
+// Something other than a mesh renderer that draws (particles, sprites, lines): while it
+// is in the render registry, the draw list asks it once a frame, before any camera, to
+// bring its mesh up to date. Geometry that turns to each camera does so in the vertex
+// shader (Material::facing), so one mesh serves every camera.
+class CustomDrawable {
+ public:
+  // False draws nothing this frame.
+  virtual bool PrepareDraw(CustomDraw& out) = 0;
+
+ protected:
+  CustomDrawable() = default;
+  ~CustomDrawable() = default;
+
+ private:
+  friend class RenderRegistry;
+  int32_t customIndex_ = -1;
+};
+
+// A renderer or custom drawable placed in the world this frame (shared by every camera
+// that sees it).
 struct DrawObject {
-  const MeshRenderer* renderer = nullptr;
+  const MeshRenderer* renderer = nullptr;  // null for a custom drawable
+  const CustomDrawable* custom = nullptr;
   glm::mat4 model{1.0f};
   Bounds worldBounds;
   bool mirrored = false;  // a negative scale turns its triangles' winding over
+  int layer = 0;
+  // A custom drawable's mesh and material.
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
 };
 
 struct DrawItem {
@@ -70,7 +105,7 @@ class DrawListBuilder {
   // Cameras and renderers that are not active and enabled are left out. Screen size in
   // pixels (for cameras without a render target).
   const DrawList& Build(std::span<Camera* const> cameras, std::span<MeshRenderer* const> renderers, int screenWidth,
-                        int screenHeight);
+                        int screenHeight, std::span<CustomDrawable* const> custom = {});
   const DrawList& list() const { return list_; }
 
  private:

@@ -119,7 +119,7 @@ void Release(GpuTarget& t) {
 struct SurfaceProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, color, texture, unlit, toLight, lightColor, ambient, cameraPosition, fog,
-      fogColor;
+      fogColor, facing, cameraRight, cameraUp;
 };
 struct SkyProgram {
   GLuint id = 0;
@@ -141,6 +141,9 @@ struct GlDevice::Impl {
   SkyProgram sky;
   GLuint emptyVao = 0;
   int errorReports = 0;
+  // Kept between uploads, so meshes remade every frame upload without allocating.
+  std::vector<Vertex> vertexScratch;
+  std::vector<uint16_t> indexScratch;
 
   const GpuMesh* MeshFor(const Mesh& mesh);
   void MakePrograms(GlDevice& device);
@@ -168,7 +171,8 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
     return nullptr;
   }
   const size_t count = mesh.vertexCount();
-  std::vector<Vertex> vertices(count);
+  std::vector<Vertex>& vertices = vertexScratch;
+  vertices.resize(count);
   for (size_t i = 0; i < count; ++i) {
     Vertex& v = vertices[i];
     const glm::vec3& p = mesh.positions()[i];
@@ -180,10 +184,11 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   if (!gpu.vao) glGenVertexArrays(1, &gpu.vao);
   if (!gpu.vbo) glGenBuffers(1, &gpu.vbo);
   if (!gpu.ibo) glGenBuffers(1, &gpu.ibo);
+  // A mesh uploaded again is likely to change again.
+  const GLenum usage = sameOwner ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), usage);
   const auto attribute = [](GLuint index, GLint size, GLenum type, GLboolean normalised, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, type, normalised, sizeof(Vertex), reinterpret_cast<const void*>(offset));
@@ -195,12 +200,13 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   const std::vector<uint32_t>& indices = mesh.indices();
   if (mesh.indexFormat() == IndexFormat::UInt16) {
-    const std::vector<uint16_t> narrow(indices.begin(), indices.end());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), GL_STATIC_DRAW);
+    std::vector<uint16_t>& narrow = indexScratch;
+    narrow.assign(indices.begin(), indices.end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * 2), narrow.data(), usage);
     gpu.indexType = GL_UNSIGNED_SHORT;
     gpu.indexSize = 2;
   } else {
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), usage);
     gpu.indexType = GL_UNSIGNED_INT;
     gpu.indexSize = 4;
   }
@@ -226,6 +232,9 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
     surface.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
     surface.fog = glGetUniformLocation(p, "uFog");
     surface.fogColor = glGetUniformLocation(p, "uFogColor");
+    surface.facing = glGetUniformLocation(p, "uFacing");
+    surface.cameraRight = glGetUniformLocation(p, "uCameraRight");
+    surface.cameraUp = glGetUniformLocation(p, "uCameraUp");
     glUseProgram(p);
     glUniform1i(surface.texture, 0);
   }
@@ -491,6 +500,9 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     SetColor3(s.lightColor, settings.lightColor, settings.lightIntensity);
     SetColor3(s.ambient, settings.ambientLight);
     glUniform3f(s.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
+    // The rows of the view's rotation are the camera's axes in the world.
+    glUniform3f(s.cameraRight, pass.view[0][0], pass.view[1][0], pass.view[2][0]);
+    glUniform3f(s.cameraUp, pass.view[0][1], pass.view[1][1], pass.view[2][1]);
     glUniform3f(s.fog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
     SetColor3(s.fogColor, settings.fogColor);
     glActiveTexture(GL_TEXTURE0);
@@ -516,6 +528,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
           boundMaterial = &m;
           glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
           glUniform1i(s.unlit, m.unlit ? 1 : 0);
+          glUniform1i(s.facing, static_cast<GLint>(m.facing));
           glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
           if (m.doubleSided) {
             glDisable(GL_CULL_FACE);

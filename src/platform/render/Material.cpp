@@ -16,6 +16,7 @@ Material::Material(const Material& other)
       unlit(other.unlit),
       transparent(other.transparent),
       doubleSided(other.doubleSided),
+      facing(other.facing),
       id_(g_nextMaterialId++) {}
 
 Material& Material::operator=(const Material& other) {
@@ -26,6 +27,7 @@ Material& Material::operator=(const Material& other) {
   unlit = other.unlit;
   transparent = other.transparent;
   doubleSided = other.doubleSided;
+  facing = other.facing;
   return *this;  // keeps its own id
 }
 

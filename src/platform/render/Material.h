@@ -1,7 +1,8 @@
 #pragma once
 // How a surface looks: a base colour (times the vertex colour and the texture, if
 // any), lit by the scene's light or unlit, opaque or alpha-blended (drawn after the
-// opaque ones, back to front), culled on its back side or double-sided.
+// opaque ones, back to front), culled on its back side or double-sided, and whether its
+// vertices face the camera.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,18 @@
 #include "platform/core/Color.h"
 
 namespace engine {
+
+// Where the vertex shader puts a mesh's vertices, for geometry that turns to each camera
+// (particles, sprites, lines): where the mesh says, or around each vertex's point.
+enum class VertexFacing : uint8_t {
+  None,
+  // A corner of a camera-facing quad: the normal's x and y are the corner's offset from
+  // the point along the camera's right and up, in world units.
+  Billboard,
+  // An edge of a ribbon turned towards the camera: the normal runs along the line and is
+  // as long as half the ribbon's width; uv y is 0 on one edge and 1 on the other.
+  Ribbon,
+};
 
 class Material final : public Asset {
  public:
@@ -25,6 +38,7 @@ class Material final : public Asset {
   bool unlit = false;
   bool transparent = false;
   bool doubleSided = false;
+  VertexFacing facing = VertexFacing::None;
 
   // Distinct per material; the opaque draws are grouped by it.
   uint32_t id() const { return id_; }

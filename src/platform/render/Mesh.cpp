@@ -53,6 +53,17 @@ void Mesh::SetSubMeshes(std::vector<SubMesh> subMeshes) {
   Changed();
 }
 
+void Mesh::SwapBuffers(MeshBuffers& buffers) {
+  positions_.swap(buffers.positions);
+  normals_.swap(buffers.normals);
+  colors_.swap(buffers.colors);
+  uvs_.swap(buffers.uvs);
+  indices_.swap(buffers.indices);
+  subMeshes_.clear();
+  RecalculateBounds();
+  Changed();
+}
+
 SubMesh Mesh::GetSubMesh(size_t index) const {
   if (subMeshes_.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(indices_.size())} : SubMesh{};
   return index < subMeshes_.size() ? subMeshes_[index] : SubMesh{};

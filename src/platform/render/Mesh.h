@@ -25,6 +25,15 @@ struct SubMesh {
 
 enum class IndexFormat : uint8_t { UInt16, UInt32 };
 
+// The vertex and index lists of a mesh, for geometry remade every frame (see SwapBuffers).
+struct MeshBuffers {
+  std::vector<glm::vec3> positions;
+  std::vector<glm::vec3> normals;
+  std::vector<Color> colors;
+  std::vector<glm::vec2> uvs;
+  std::vector<uint32_t> indices;
+};
+
 class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
  public:
   Mesh();
@@ -40,6 +49,10 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   // Indices of triangles, three a triangle. Without sub-meshes they form one.
   void SetIndices(std::vector<uint32_t> indices);
   void SetSubMeshes(std::vector<SubMesh> subMeshes);
+  // Trades all the lists for these (one sub-mesh, bounds recomputed). Geometry remade
+  // every frame refills the lists it got back the time before, so once they are large
+  // enough nothing is allocated.
+  void SwapBuffers(MeshBuffers& buffers);
 
   const std::vector<glm::vec3>& positions() const { return positions_; }
   const std::vector<glm::vec3>& normals() const { return normals_; }

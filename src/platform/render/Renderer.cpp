@@ -74,7 +74,8 @@ void Renderer::Render() {
   const auto start = std::chrono::steady_clock::now();
   Engine& engine = engine_ ? *engine_ : Engine::Current();
   const int w = engine.ScreenWidth(), h = engine.ScreenHeight();
-  const DrawList& list = builder_.Build(RenderRegistry::Cameras(), RenderRegistry::Renderers(), w, h);
+  const DrawList& list =
+      builder_.Build(RenderRegistry::Cameras(), RenderRegistry::Renderers(), w, h, RenderRegistry::Custom());
   device->Submit(list, settings, stats_);
   // Overlays may add or remove overlays while they draw; the list changes afterwards.
   drawingOverlays_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Draws the frame: every enabled camera in order (see Camera.h), its visible mesh
-// renderers, then the overlays (the UI), then any captures asked for. Installed on the
+// renderers and custom drawables (particles, sprites, lines), then the overlays (the
+// UI), then any captures asked for. Installed on the
 // engine, it runs after LateUpdate; the host presents the frame afterwards.
 //
 //   Renderer renderer;          // outlives the engine's frames

@@ -11,6 +11,10 @@ layout(location = 3) in vec2 aUV;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform int uFacing;        // VertexFacing: 0 none, 1 billboard, 2 ribbon
+uniform vec3 uCameraRight;  // the drawing camera's axes in the world, unit
+uniform vec3 uCameraUp;
+uniform vec3 uCameraPosition;
 
 out vec3 vWorld;
 out vec3 vNormal;
@@ -19,8 +23,23 @@ out vec2 vUV;
 
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
+  vec3 normal = uNormalMatrix * aNormal;
+  if (uFacing == 1) {
+    // The normal holds the corner's offset along the camera's right and up.
+    world.xyz += uCameraRight * aNormal.x + uCameraUp * aNormal.y;
+    normal = cross(uCameraUp, uCameraRight);  // towards the camera
+  } else if (uFacing == 2) {
+    // The normal runs along the line, half the width long; uv y picks the edge.
+    vec3 along = mat3(uModel) * aNormal;
+    vec3 toCamera = uCameraPosition - world.xyz;
+    vec3 side = cross(along, toCamera);
+    float sideLength = length(side);
+    side = sideLength > 1e-6 ? side / sideLength : uCameraRight;
+    world.xyz += side * (length(aNormal) * (aUV.y * 2.0 - 1.0));
+    normal = toCamera;
+  }
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normal;
   vColor = aColor;
   vUV = aUV;
   gl_Position = uViewProjection * world;

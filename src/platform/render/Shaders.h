@@ -4,7 +4,7 @@
 namespace engine::shaders {
 
 // Lit or unlit surfaces: base colour x vertex colour x texture, one directional light
-// with ambient, linear distance fog.
+// with ambient, linear distance fog; vertices may turn to the camera (VertexFacing).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 

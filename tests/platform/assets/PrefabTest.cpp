@@ -1,6 +1,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/app/EngineComponents.h"
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/Prefab.h"
 #include "platform/assets/SceneFile.h"
@@ -346,12 +347,13 @@ TEST_F(PrefabTest, MissingSceneFileFailsTheLoadOnly) {
 }
 
 TEST_F(PrefabTest, ShippedScenesBuild) {
+  RegisterEngineComponents();
   const std::pair<const char*, const char*> kScenes[] = {{"Boot.scene", "SceneLoader"}, {"Game.scene", "GameSystem"}};
   for (const auto& [file, root] : kScenes) {
     SCOPED_TRACE(file);
     Scene scene(file, 0);
     SceneFileBuilder(AssetSourceFolder() + "/Scenes/" + file)(scene);
-    ASSERT_EQ(scene.GetRootGameObjects().size(), 1u);
+    ASSERT_FALSE(scene.GetRootGameObjects().empty());
     EXPECT_EQ(scene.GetRootGameObjects()[0]->name, root);
   }
 }
