@@ -52,6 +52,18 @@ TEST(ProgramScreenshotTest, AHeadlessRunShowsTheStreetAndTheDog) {
   EXPECT_LT(road.b, sky.b - 0.25f);
   EXPECT_GT(dog.r, dog.b + 0.15f) << "dog " << dog.r << " " << dog.g << " " << dog.b;
   EXPECT_GT(dog.r, road.r + 0.1f);
+
+  // The street scene with the dog stays within its budget of 150 draw calls and
+  // 150,000 triangles.
+  const size_t at = output.find("Frame stats: ");
+  ASSERT_NE(at, std::string::npos) << output;
+  int drawCalls = 0;
+  long long triangles = 0;
+  ASSERT_EQ(std::sscanf(output.c_str() + at, "Frame stats: %d draw calls, %lld triangles", &drawCalls, &triangles), 2);
+  EXPECT_GT(drawCalls, 10);
+  EXPECT_LE(drawCalls, 150);
+  EXPECT_LE(triangles, 150000);
+  std::printf("street frame: %d draw calls, %lld triangles\n", drawCalls, triangles);
 }
 
 TEST(ProgramScreenshotTest, AScreenshotAfterTheEndOfTheRunIsReported) {

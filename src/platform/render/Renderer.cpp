@@ -91,7 +91,13 @@ void Renderer::Render() {
 
   const std::vector<std::string> captures = std::move(captures_);
   captures_.clear();
-  for (const std::string& path : captures) CaptureFramePng(path);
+  for (const std::string& path : captures) {
+    // The frame's cost beside its picture, so a run's screenshots show the budgets too.
+    if (CaptureFramePng(path)) {
+      Log::Info("Frame stats: {} draw calls, {} triangles, {} us on the CPU", stats_.drawCalls, stats_.triangles,
+                stats_.cpuMicros);
+    }
+  }
 }
 
 }  // namespace engine
