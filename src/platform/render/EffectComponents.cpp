@@ -10,6 +10,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldText.h"
 
 namespace engine {
 namespace {
@@ -167,6 +168,15 @@ void RegisterEffectComponents() {
       .Field("endWidth", &LineRenderer::endWidth)
       .Field("startColor", &LineRenderer::startColor)
       .Field("endColor", &LineRenderer::endColor);
+  registry.Register<WorldText>("WorldText")
+      .Field("text", &WorldText::text)
+      .Field("fontPath", &WorldText::fontPath)
+      .Field("fontFace", &WorldText::fontFace)
+      .Field("fontSize", &WorldText::fontSize)
+      .Field("color", &WorldText::color)
+      .Field("characterSize", &WorldText::characterSize)
+      .Field("alignment", &WorldText::alignment)
+      .Field("billboard", &WorldText::billboard);
 }
 
 }  // namespace engine
