@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/render/QuadDraw.h"
 #include "platform/render/RenderRegistry.h"
 
 namespace engine {
@@ -98,18 +99,7 @@ bool SpriteRenderer::PrepareDraw(CustomDraw& out) {
   material_.transparent = color.a < 1.0f || TextureHasAlpha();
   material_.facing = billboard ? VertexFacing::Billboard : VertexFacing::None;
 
-  out.mesh = mesh_.get();
-  out.material = &material_;
-  out.model = transform().localToWorldMatrix();
-  if (billboard) {
-    // Turned any way, the quad stays within its largest reach from the origin.
-    float reach = 0.0f;
-    for (const glm::vec3& n : mesh_->normals()) reach = std::max(reach, glm::length(n));
-    out.worldBounds = {transform().position(), glm::vec3(reach)};
-  } else {
-    out.worldBounds = mesh_->bounds().Transformed(out.model);
-  }
-  out.layer = gameObject().layer;
+  FillQuadDraw(out, *mesh_, material_, transform(), gameObject().layer, billboard);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/render/QuadDraw.h"
 #include "platform/render/RenderRegistry.h"
 
 namespace engine {
@@ -194,17 +195,7 @@ bool WorldText::PrepareDraw(CustomDraw& out) {
   material_.mainTexture = texture_;
   material_.facing = billboard ? VertexFacing::Billboard : VertexFacing::None;
 
-  out.mesh = mesh_.get();
-  out.material = &material_;
-  out.model = transform().localToWorldMatrix();
-  if (billboard) {
-    float reach = 0.0f;
-    for (const glm::vec3& n : mesh_->normals()) reach = std::max(reach, glm::length(n));
-    out.worldBounds = {transform().position(), glm::vec3(reach)};
-  } else {
-    out.worldBounds = mesh_->bounds().Transformed(out.model);
-  }
-  out.layer = gameObject().layer;
+  FillQuadDraw(out, *mesh_, material_, transform(), gameObject().layer, billboard);
   return true;
 }
 
