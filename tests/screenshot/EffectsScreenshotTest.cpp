@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "HeadlessScene.h"
 #include "ScreenshotSupport.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
@@ -20,16 +21,6 @@ using namespace engine;
 using namespace screenshot_test;
 
 namespace {
-
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-
-EngineConfig Config() {
-  EngineConfig c;
-  c.ScreenWidth = kWidth;
-  c.ScreenHeight = kHeight;
-  return c;
-}
 
 // A 64 x 32 image: its left square is the sprite, green on the left and clear on the
 // right; its right square, red, is outside the sprite.
@@ -51,28 +42,8 @@ std::shared_ptr<Sprite> HalfGreenSprite() {
   return sprite;
 }
 
-class EffectsScreenshotTest : public ::testing::Test {
+class EffectsScreenshotTest : public HeadlessSceneTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(host_.Open(error)) << error;
-    ASSERT_TRUE(host_.CanDraw()) << "no offscreen GL context";
-    renderer_.Install(engine_);
-  }
-  void TearDown() override {
-    for (const LogLine& line : log_.Lines()) {
-      if (line.Level == LogLevel::Error) ADD_FAILURE() << "unexpected error: " << line.Text;
-    }
-  }
-
-  Image Shoot(const std::string& file) {
-    const std::string path = ArtefactPath(file);
-    renderer_.CaptureNextFrame(path);
-    engine_.Step(16667);
-    Image image;
-    EXPECT_TRUE(LoadPng(path, image));
-    return image;
-  }
   // The pixel (column, row from the top) a world point lands on.
   glm::ivec2 Pixel(const Camera& cam, const glm::vec3& world) const {
     const glm::vec3 p = cam.WorldToScreenPoint(world);
@@ -82,11 +53,6 @@ class EffectsScreenshotTest : public ::testing::Test {
     const glm::ivec2 p = Pixel(cam, world);
     return shot.Mean(p.x - half, p.y - half, half * 2, half * 2);
   }
-
-  LogCapture log_;
-  HeadlessHost host_{kWidth, kHeight};
-  Renderer renderer_;
-  Engine engine_{Config()};
 };
 
 TEST_F(EffectsScreenshotTest, ParticlesASpriteAndALineShowWhereTheyAre) {

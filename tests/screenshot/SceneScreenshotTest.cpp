@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "HeadlessScene.h"
 #include "ScreenshotSupport.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
@@ -21,30 +22,8 @@ using namespace screenshot_test;
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-
-EngineConfig Config() {
-  EngineConfig c;
-  c.ScreenWidth = kWidth;
-  c.ScreenHeight = kHeight;
-  return c;
-}
-
-class SceneScreenshotTest : public ::testing::Test {
+class SceneScreenshotTest : public HeadlessSceneTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(host_.Open(error)) << error;
-    ASSERT_TRUE(host_.CanDraw()) << "no offscreen GL context";
-    renderer_.Install(engine_);
-  }
-  void TearDown() override {
-    for (const LogLine& line : log_.Lines()) {
-      if (line.Level == LogLevel::Error && !errorsExpected_) ADD_FAILURE() << "unexpected error: " << line.Text;
-    }
-  }
-
   GameObject* Place(const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                     const glm::vec3& position, const glm::vec3& euler = {}) {
     GameObject* go = GameObject::Create(name);
@@ -59,16 +38,6 @@ class SceneScreenshotTest : public ::testing::Test {
     go->transform().SetEulerAngles(euler);
     return go->AddComponent<Camera>();
   }
-  // Draws one frame, writes it to the build folder and reads the file back.
-  Image Shoot(const std::string& file) {
-    const std::string path = ArtefactPath(file);
-    renderer_.CaptureNextFrame(path);
-    engine_.Step(16667);
-    Image image;
-    EXPECT_TRUE(log_.Has(LogLevel::Info, "Screenshot written: " + path + " (540x960)"));
-    EXPECT_TRUE(LoadPng(path, image));
-    return image;
-  }
   // What the surface shader makes of an albedo facing along the normal (no fog).
   glm::vec3 Lit(const glm::vec3& albedo, const glm::vec3& normal) const {
     const RenderSettings& s = renderer_.settings;
@@ -80,12 +49,6 @@ class SceneScreenshotTest : public ::testing::Test {
     m->unlit = true;
     return m;
   }
-
-  LogCapture log_;
-  bool errorsExpected_ = false;
-  HeadlessHost host_{kWidth, kHeight};
-  Renderer renderer_;
-  Engine engine_{Config()};
 };
 
 TEST_F(SceneScreenshotTest, TheBoxStandsOnTheGroundUnderTheSky) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "HeadlessScene.h"
 #include "ScreenshotSupport.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
@@ -19,35 +20,7 @@ using namespace screenshot_test;
 
 namespace {
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-
-EngineConfig Config() {
-  EngineConfig c;
-  c.ScreenWidth = kWidth;
-  c.ScreenHeight = kHeight;
-  return c;
-}
-
-class WorldTextScreenshotTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(host_.Open(error)) << error;
-    ASSERT_TRUE(host_.CanDraw()) << "no offscreen GL context";
-    renderer_.Install(engine_);
-  }
-  void TearDown() override {
-    for (const LogLine& line : log_.Lines()) {
-      if (line.Level == LogLevel::Error) ADD_FAILURE() << "unexpected error: " << line.Text;
-    }
-  }
-
-  LogCapture log_;
-  HeadlessHost host_{kWidth, kHeight};
-  Renderer renderer_;
-  Engine engine_{Config()};
-};
+using WorldTextScreenshotTest = HeadlessSceneTest;
 
 TEST_F(WorldTextScreenshotTest, AWhiteMarkerShowsInItsAreaOnly) {
   const glm::vec3 background(0.08f, 0.08f, 0.1f);
