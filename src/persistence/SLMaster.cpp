@@ -53,19 +53,19 @@ PlayerData RootMaster::Load() { return LoadRoot(UseKey(), UseKeyBackup()); }
 PlayerData RootMaster::LoadRoot(const char* key, const char* backupKey) {
   if (!PlayerPrefs::HasKey(SaveKey1) && !PlayerPrefs::HasKey(SaveKey2)) return NewData();
 
-  const std::string text = PlayerPrefs::GetString(key, "");
-  Log::Info("Load Root {}", key);
-  Log::Info("{}", text);
-  std::string why;
-  if (auto data = PlayerDataFromJson(text, &why)) return *data;
-  Log::Error("Save {} is unreadable: {}", key, why);
-
-  const std::string backup = PlayerPrefs::GetString(backupKey, "");
-  Log::Info("Load Root Backup {}", backupKey);
-  Log::Info("{}", backup);
-  std::string whyBackup;
-  if (auto data = PlayerDataFromJson(backup, &whyBackup)) return *data;
-  Log::Error("Save {} is unreadable: {}", backupKey, whyBackup);
+  // Reads one slot, logging it as the loader does; the record, or nullopt (logged).
+  const auto read = [](const char* label, const char* slot, std::string& text) -> std::optional<PlayerData> {
+    text = PlayerPrefs::GetString(slot, "");
+    Log::Info("{}{}", label, slot);
+    Log::Info("{}", text);
+    std::string why;
+    auto data = PlayerDataFromJson(text, &why);
+    if (!data) Log::Error("Save {} is unreadable: {}", slot, why);
+    return data;
+  };
+  std::string text, backup;
+  if (auto data = read("Load Root ", key, text)) return *data;
+  if (auto data = read("Load Root Backup ", backupKey, backup)) return *data;
 
   // Neither copy reads. Keep both texts under keys of their own, so the next save
   // cannot overwrite them, and start a new record.
