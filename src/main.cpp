@@ -23,6 +23,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptPlayer.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
 #include "platform/storage/PreferenceStore.h"
 
 using namespace engine;
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
     Renderer renderer;  // declared first: the engine's frames call it until the engine goes
     Engine engine(config);
     renderer.Install(engine);
+    UISystem ui;  // lays out, draws and gives touches to the canvases
+    ui.Install(engine, renderer);
+    // Script clicks land on the centre of the UI object they name.
+    if (script) script->SetClickResolver(&EventSystem::ResolveClick);
     // The asset store posts finished loads to the engine, so it goes first at the end.
     AssetStore assets(engine, AssetStore::DefaultCatalogPath());
     // Headless runs are reproducible: loads land on the frame after they were asked for.

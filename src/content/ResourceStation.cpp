@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "platform/core/Routines.h"
+#include "platform/ui/AtlasCache.h"
 
 namespace game {
 namespace {
@@ -156,7 +157,10 @@ std::shared_ptr<Asset> ResourceStation::FindAsset(const std::string& key) {
 
 void ResourceStation::AddAssetToPool(const std::string& key, std::shared_ptr<Asset> asset) {
   // A failed load adds nothing, so the next request tries again.
-  if (asset) Instance().assets_.try_emplace(key, std::move(asset));
+  if (!asset) return;
+  // Templates name their UI sprites by atlas; they share the atlases loaded here.
+  if (auto atlas = std::dynamic_pointer_cast<engine::SpriteAtlas>(asset)) engine::AtlasCache::Add(atlas);
+  Instance().assets_.try_emplace(key, std::move(asset));
 }
 
 Task<std::shared_ptr<ITableBase>> ResourceStation::LoadTable(const char* name, TableMaker make) {

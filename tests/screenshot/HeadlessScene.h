@@ -12,6 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/UISystem.h"
 
 namespace screenshot_test {
 
@@ -32,6 +33,7 @@ class HeadlessSceneTest : public ::testing::Test {
     ASSERT_TRUE(host_.Open(error)) << error;
     ASSERT_TRUE(host_.CanDraw()) << "no offscreen GL context";
     renderer_.Install(engine_);
+    ui_.Install(engine_, renderer_);
   }
   void TearDown() override {
     for (const engine::LogLine& line : log_.Lines()) {
@@ -57,6 +59,7 @@ class HeadlessSceneTest : public ::testing::Test {
   engine::HeadlessHost host_{kWidth, kHeight};
   engine::Renderer renderer_;
   engine::Engine engine_{Config()};
+  engine::UISystem ui_;
 };
 
 }  // namespace screenshot_test

@@ -5,6 +5,7 @@
 #include "platform/core/SceneSwitch.h"
 #include "platform/render/EffectComponents.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/ui/UIComponents.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void RegisterEngineComponents() {
   RegisterRenderComponents();
   RegisterEffectComponents();
   RegisterTemplateSpawner();
+  RegisterUIComponents();
   ComponentRegistry::Instance()
       .Register<SceneSwitch>("SceneSwitch")
       .Field("buildIndex", &SceneSwitch::buildIndex)

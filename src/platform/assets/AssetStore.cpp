@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -77,8 +78,48 @@ void Complete(LoadState& s, std::shared_ptr<Asset> asset, std::string error, Rep
   }
 }
 
-// A template waiting for its models; done when the last one arrives.
-struct PendingModels {
+// One template load with everything it includes: each model and template file loads
+// once however often it is named, and the includes seen so far find cycles.
+struct LoadSession {
+  // One part's load, shared by every template that names it.
+  struct Part {
+    bool done = false;
+    std::shared_ptr<Asset> asset;
+    std::string error;
+    bool quiet = false;
+    std::weak_ptr<std::vector<std::function<void(const Part&)>>> waiters;  // held by the load
+  };
+  std::map<std::string, Part, std::less<>> parts;
+  std::map<std::string, std::vector<std::string>, std::less<>> includes;  // template -> what it includes
+
+  // When `to` leads (through the includes known so far) to `from`, the chain from `to`
+  // and back to it: "A -> B -> A".
+  std::string Cycle(const std::string& from, const std::string& to) const {
+    std::vector<std::string> path;
+    if (!Leads(to, from, path)) return {};
+    std::string out;
+    for (const std::string& a : path) out += a + " -> ";
+    return out + to;
+  }
+
+ private:
+  bool Leads(const std::string& at, const std::string& goal, std::vector<std::string>& path) const {
+    if (std::find(path.begin(), path.end(), at) != path.end()) return false;
+    path.push_back(at);
+    if (at == goal) return true;
+    if (auto it = includes.find(at); it != includes.end()) {
+      for (const std::string& next : it->second) {
+        if (Leads(next, goal, path)) return true;
+      }
+    }
+    path.pop_back();
+    return false;
+  }
+};
+
+// A template waiting for its models and the templates it includes; done when the last
+// one arrives.
+struct PendingParts {
   std::shared_ptr<LoadState> state;
   std::shared_ptr<Prefab> prefab;
   std::string file;
@@ -87,19 +128,21 @@ struct PendingModels {
   bool quiet = false;
 };
 
-// Takes a finished model load's result for the template.
-void ModelArrived(PendingModels& p, const std::string& address, LoadState& load, bool quiet) {
-  if (auto model = std::dynamic_pointer_cast<const ModelAsset>(load.asset)) {
-    p.prefab->AttachModel(address, std::move(model));
-  } else if (p.error.empty()) {
-    p.error = p.file + ": its model " + address + " did not load: " + load.error;
-    p.quiet = quiet;
+// Takes a finished part for the template.
+void PartArrived(PendingParts& p, const std::string& address, bool isModel, const LoadSession::Part& part) {
+  bool attached = false;
+  if (isModel) {
+    if (auto model = std::dynamic_pointer_cast<const ModelAsset>(part.asset)) {
+      p.prefab->AttachModel(address, std::move(model));
+      attached = true;
+    }
+  } else if (auto included = std::dynamic_pointer_cast<const Prefab>(part.asset)) {
+    attached = p.prefab->AttachTemplate(address, std::move(included));
   }
-  // The template holds the model now; the load itself is not resident.
-  load.released = true;
-  if (load.asset) {
-    load.asset.reset();
-    --load.counts->resident;
+  if (!attached && p.error.empty()) {
+    p.error = p.file + (isModel ? ": its model " : ": its template ") + address + " did not load: " +
+              (part.error.empty() ? address + ": load failed" : part.error);
+    p.quiet = part.quiet;
   }
   if (--p.remaining > 0) return;
   if (p.error.empty()) {
@@ -180,6 +223,7 @@ struct AssetStore::Impl {
     std::string address;
     std::string path;
     int face = 0;
+    std::shared_ptr<LoadSession> session;  // a template included by another one
   };
 
   explicit Impl(Engine& e) : engine(e) {}
@@ -207,10 +251,16 @@ struct AssetStore::Impl {
 
   // Starts one load; `then`, when given, runs as it completes (its failure is not logged).
   std::shared_ptr<LoadState> Start(const std::string& addressOrLocation, AssetKind kind,
-                                   std::function<void(LoadState&, bool)> then);
+                                   std::function<void(LoadState&, bool)> then,
+                                   std::shared_ptr<LoadSession> session = nullptr);
   std::string Resolve(const std::string& location) const;
-  // Loads a parsed template's models, then completes the template's load.
-  void LoadModels(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file);
+  // Loads a parsed template's models and included templates, then completes the
+  // template's load.
+  void LoadParts(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file,
+                 std::shared_ptr<LoadSession> session);
+  // The part of the session at the address, loaded once; `arrived` runs when it is done.
+  void Need(const std::shared_ptr<LoadSession>& session, const std::string& address, AssetKind kind,
+            std::function<void(const LoadSession::Part&)> arrived);
 
   void Enqueue(Job job) {
     {
@@ -237,16 +287,17 @@ struct AssetStore::Impl {
       // The state moves into the posted work: this thread never holds the last reference,
       // so a load's state is only ever touched (and freed) on the main thread.
       engine.Post([this, alive = aliveToken, state = std::move(job.state), result = std::move(result), isTemplate,
-                   path = std::move(job.path), address = std::move(job.address)]() mutable {
+                   path = std::move(job.path), address = std::move(job.address),
+                   session = std::move(job.session)]() mutable {
         if (isTemplate && result.asset && !state->released) {
           result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
           auto prefab = std::static_pointer_cast<Prefab>(result.asset);
-          if (prefab && !prefab->ModelAddresses().empty()) {
+          if (prefab && (!prefab->ModelAddresses().empty() || !prefab->TemplateAddresses().empty())) {
             if (alive.expired()) {
-              Complete(*state, nullptr, address + ": the asset store closed before its models were loaded",
+              Complete(*state, nullptr, address + ": the asset store closed before its parts were loaded",
                        Report::Quiet);
             } else {
-              LoadModels(std::move(state), std::move(prefab), fs::path(path).filename().string());
+              LoadParts(std::move(state), std::move(prefab), fs::path(path).filename().string(), std::move(session));
             }
             return;
           }
@@ -268,18 +319,73 @@ struct AssetStore::Impl {
   }
 };
 
-void AssetStore::Impl::LoadModels(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file) {
-  auto pending = std::make_shared<PendingModels>();
+void AssetStore::Impl::LoadParts(std::shared_ptr<LoadState> state, std::shared_ptr<Prefab> prefab, std::string file,
+                                 std::shared_ptr<LoadSession> session) {
+  if (!session) session = std::make_shared<LoadSession>();
+  auto pending = std::make_shared<PendingParts>();
   pending->state = std::move(state);
   pending->prefab = std::move(prefab);
   pending->file = std::move(file);
-  pending->remaining = pending->prefab->ModelAddresses().size();
-  // Copied: the list lives in the prefab, which the last arrival hands on.
-  const std::vector<std::string> addresses = pending->prefab->ModelAddresses();
-  for (const std::string& address : addresses) {
-    Start(address, AssetKind::Model,
-          [pending, address](LoadState& load, bool quiet) { ModelArrived(*pending, address, load, quiet); });
+  // Copied: the lists live in the prefab, which the last arrival hands on.
+  const std::string self = pending->state->address;
+  const std::vector<std::string> models = pending->prefab->ModelAddresses();
+  const std::vector<std::string> templates = pending->prefab->TemplateAddresses();
+  pending->remaining = models.size() + templates.size();
+  session->includes[self] = templates;
+  for (const std::string& address : models) {
+    Need(session, address, AssetKind::Model,
+         [pending, address](const LoadSession::Part& part) { PartArrived(*pending, address, true, part); });
   }
+  for (const std::string& address : templates) {
+    const std::string cycle = session->Cycle(self, address);
+    if (!cycle.empty()) {
+      LoadSession::Part part;
+      part.done = true;
+      part.error = "a cycle of included templates: " + cycle;
+      PartArrived(*pending, address, false, part);
+      continue;
+    }
+    Need(session, address, AssetKind::Template,
+         [pending, address](const LoadSession::Part& part) { PartArrived(*pending, address, false, part); });
+  }
+}
+
+void AssetStore::Impl::Need(const std::shared_ptr<LoadSession>& session, const std::string& address, AssetKind kind,
+                            std::function<void(const LoadSession::Part&)> arrived) {
+  using Waiters = std::vector<std::function<void(const LoadSession::Part&)>>;
+  LoadSession::Part& part = session->parts[address];
+  if (part.done) {
+    arrived(part);
+    return;
+  }
+  if (auto waiters = part.waiters.lock()) {
+    waiters->push_back(std::move(arrived));
+    return;
+  }
+  // The first to ask starts the load; the load holds the waiters (the session only
+  // looks at them), so nothing holds itself.
+  auto waiters = std::make_shared<Waiters>();
+  waiters->push_back(std::move(arrived));
+  part.waiters = waiters;
+  Start(
+      address, kind,
+      [session, address, waiters](LoadState& load, bool quiet) {
+        LoadSession::Part& done = session->parts[address];
+        done.done = true;
+        done.asset = load.asset;
+        done.error = load.error;
+        done.quiet = quiet;
+        // The templates that name it hold it now; the load itself is not resident.
+        load.released = true;
+        if (load.asset) {
+          load.asset.reset();
+          --load.counts->resident;
+        }
+        const Waiters list = std::move(*waiters);
+        waiters->clear();
+        for (const auto& w : list) w(done);
+      },
+      kind == AssetKind::Template ? session : nullptr);
 }
 
 AssetStore::AssetStore(Engine& engine, std::string catalogPath) : impl_(std::make_unique<Impl>(engine)) {
@@ -357,7 +463,8 @@ std::string AssetStore::FileOf(const std::string& address) const {
 std::string AssetStore::ResolveLocation(const std::string& location) const { return impl_->Resolve(location); }
 
 std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrLocation, AssetKind kind,
-                                                   std::function<void(LoadState&, bool)> then) {
+                                                   std::function<void(LoadState&, bool)> then,
+                                                   std::shared_ptr<LoadSession> session) {
   auto state = std::make_shared<LoadState>();
   state->counts = counts;
   state->quiet = static_cast<bool>(then);
@@ -388,6 +495,7 @@ std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrL
   job.address = address;
   job.path = Resolve(location);
   job.face = SplitFace(location).second;
+  job.session = std::move(session);
   Enqueue(std::move(job));
   return state;
 }

@@ -20,8 +20,9 @@ namespace engine {
 class Engine;
 
 // What a load is for: decides how the file is decoded. A template load also loads the
-// models its objects name (see Prefab.h) and is done once they are attached; a missing
-// or broken model fails it.
+// models its objects name and the templates they include, theirs too (see Prefab.h),
+// each file once, and is done once all are attached; a missing or broken one, or a
+// cycle of includes, fails it.
 enum class AssetKind { Text, Template, Texture, Atlas, Audio, Font, DataObject, Model };
 
 struct LoadState;  // shared between the worker, the main thread and the handles

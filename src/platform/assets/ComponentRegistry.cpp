@@ -12,7 +12,8 @@ ComponentRegistry& ComponentRegistry::Instance() {
   return registry;
 }
 
-ComponentType& ComponentRegistry::Add(std::string name, std::function<Component*(GameObject&)> add) {
+ComponentType& ComponentRegistry::Add(std::string name, std::function<Component*(GameObject&)> add,
+                                      std::function<Component*(GameObject&)> find) {
   auto it = types_.find(name);
   if (it == types_.end()) {
     auto type = std::make_unique<ComponentType>();
@@ -21,6 +22,7 @@ ComponentType& ComponentRegistry::Add(std::string name, std::function<Component*
   }
   ComponentType& type = *it->second;
   type.add = std::move(add);
+  type.find = std::move(find);
   type.fields.clear();
   return type;
 }

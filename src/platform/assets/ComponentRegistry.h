@@ -56,6 +56,8 @@ struct FieldInfo {
 struct ComponentType {
   std::string name;
   std::function<Component*(GameObject&)> add;
+  // The first component of the type on the object (null when it has none).
+  std::function<Component*(GameObject&)> find;
   std::vector<FieldInfo> fields;
   const FieldInfo* FindField(std::string_view field) const;
 };
@@ -156,6 +158,7 @@ class ComponentRegistry {
   template <class T>
   class Registration {
    public:
+    using Type = T;
     explicit Registration(ComponentType& type) : type_(type) {}
     template <class V>
     Registration& Field(std::string name, V T::*member) {
@@ -186,7 +189,9 @@ class ComponentRegistry {
   template <class T>
   Registration<T> Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
-    ComponentType& type = Add(std::move(name), [](GameObject& go) -> Component* { return go.AddComponent<T>(); });
+    ComponentType& type = Add(
+        std::move(name), [](GameObject& go) -> Component* { return go.AddComponent<T>(); },
+        [](GameObject& go) -> Component* { return go.GetComponent<T>(); });
     return Registration<T>(type);
   }
 
@@ -194,7 +199,8 @@ class ComponentRegistry {
   std::vector<std::string> Names() const;
 
  private:
-  ComponentType& Add(std::string name, std::function<Component*(GameObject&)> add);
+  ComponentType& Add(std::string name, std::function<Component*(GameObject&)> add,
+                     std::function<Component*(GameObject&)> find);
   std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
 };
 

@@ -11,8 +11,9 @@ namespace engine {
 std::string AssetSourceFolder();
 
 // A builder that reads the scene file when the scene loads (synchronously: scene loads
-// are rare) and fills the scene from it. A file that is missing or invalid fails the
-// load with the reason (a std::runtime_error naming the file).
+// are rare), with the models and templates it names, and fills the scene from it. A
+// file that is missing or invalid, or names one that does not load, fails the load
+// with the reason (a std::runtime_error naming the file).
 SceneBuilder SceneFileBuilder(std::string path);
 
 }  // namespace engine

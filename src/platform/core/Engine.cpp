@@ -157,6 +157,14 @@ void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {
     time_.inFixedStep = false;
   }
 
+  // Touches reach UI objects before anything's Update reads the frame's input.
+  if (pointerEvents_) {
+    try {
+      pointerEvents_();
+    } catch (const std::exception& e) {
+      Log::Error("Exception in a touch handler: {}", e.what());
+    }
+  }
   ForEachRunning([](Component& c) { Guarded(c, "Update", [&c] { c.Update(); }); });
   routines_->Tick();
   tweens_.Tick(static_cast<float>(time_.deltaUs) / 1e6f, static_cast<float>(time_.unscaledDeltaUs) / 1e6f,

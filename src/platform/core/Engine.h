@@ -4,7 +4,7 @@
 // and runs the frame in this order:
 //   events and input (the host's pump); scene loads; Start calls; fixed steps of 0.02 s
 //   of scaled time (FixedUpdate of all, the physics step, routines waiting for the end
-//   of a physics step); Update of all; routines, timers and tweens; LateUpdate; render;
+//   of a physics step); touches to UI objects; Update of all; routines, timers and tweens; LateUpdate; render;
 //   end-of-frame destruction.
 // Engine clocks count integer microseconds. A frame longer than 0.25 s is clamped.
 #include <cstdint>
@@ -79,6 +79,9 @@ class Engine {
 
   // Physics steps once per fixed step (the physics module installs itself here).
   void SetPhysicsStep(std::function<void(float)> step) { physicsStep_ = std::move(step); }
+  // Gives the frame's touches to UI objects, after the fixed steps and before Update
+  // (the UI layer installs itself here).
+  void SetPointerEvents(std::function<void()> events) { pointerEvents_ = std::move(events); }
   // Draws the frame (the renderer installs itself here).
   void SetRender(std::function<void()> render) { render_ = std::move(render); }
 
@@ -152,6 +155,7 @@ class Engine {
 
   std::function<void(float)> physicsStep_;
   std::function<void()> render_;
+  std::function<void()> pointerEvents_;
   std::function<void()> beforeFrame_;
   mutable std::mutex postMutex_;
   std::vector<std::function<void()>> posted_;

@@ -100,7 +100,7 @@ void ScriptPlayer::Apply(Engine& engine, int64_t now) {
       }
       case ScriptActionKind::Click: {
         if (!resolver_) {
-          Fail(a, "clicking UI objects is not available yet (no UI canvas)");
+          Fail(a, "clicking UI objects needs the UI layer, which this run has not installed");
           break;
         }
         glm::vec2 p;

@@ -8,8 +8,16 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/Tween.h"
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+
+#include <nlohmann/json.hpp>
 
 namespace engine {
+
+using nlohmann::json;
 
 namespace {
 
@@ -27,7 +35,125 @@ Transform* FindBelow(const Transform& root, std::string_view name) {
   return nullptr;
 }
 
+// What an alpha channel fades: the object's canvas group, else its first faded component.
+IColorAlpha* AlphaOf(GameObject& go) {
+  if (CanvasGroup* group = go.GetComponent<CanvasGroup>()) return group;
+  for (const auto& c : go.Components()) {
+    if (auto* faded = dynamic_cast<IColorAlpha*>(c.get())) return faded;
+  }
+  return nullptr;
+}
+
+bool ReadChannel(const json& j, AnimationChannel& c, std::string& error) {
+  if (!j.is_object()) {
+    error = "a channel must be an object";
+    return false;
+  }
+  c.target = j.contains("target") && j["target"].is_string() ? j["target"].get<std::string>() : "";
+  const std::string path = j.contains("path") && j["path"].is_string() ? j["path"].get<std::string>() : "";
+  if (path == "position") {
+    c.path = AnimationPath::Translation;
+  } else if (path == "rotation") {
+    c.path = AnimationPath::EulerAngles;
+  } else if (path == "scale") {
+    c.path = AnimationPath::Scale;
+  } else if (path == "alpha") {
+    c.path = AnimationPath::Alpha;
+  } else if (path == "active") {
+    c.path = AnimationPath::Active;
+    c.interpolation = AnimationInterpolation::Step;
+  } else {
+    error = "\"path\" must be position, rotation, scale, alpha or active, not \"" + path + "\"";
+    return false;
+  }
+  if (j.contains("interpolation")) {
+    const std::string how = j["interpolation"].is_string() ? j["interpolation"].get<std::string>() : "";
+    if (how == "linear") {
+      c.interpolation = AnimationInterpolation::Linear;
+    } else if (how == "step") {
+      c.interpolation = AnimationInterpolation::Step;
+    } else if (how == "smooth") {
+      c.interpolation = AnimationInterpolation::Smooth;
+    } else {
+      error = "\"interpolation\" must be linear, step or smooth";
+      return false;
+    }
+  }
+  if (!j.contains("keys") || !j["keys"].is_array() || j["keys"].empty()) {
+    error = "a channel needs a list of \"keys\"";
+    return false;
+  }
+  float last = -1e30f;
+  for (const json& k : j["keys"]) {
+    if (!k.is_array() || k.size() < 2 || k.size() > 4) {
+      error = "a key is [time, values...] with one to three values";
+      return false;
+    }
+    float n[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < k.size(); ++i) {
+      if (!k[i].is_number()) {
+        error = "key values must be numbers";
+        return false;
+      }
+      n[i] = k[i].get<float>();
+    }
+    if (!std::isfinite(n[0]) || n[0] < last) {
+      error = "key times must increase";
+      return false;
+    }
+    last = n[0];
+    const size_t count = k.size() - 1;
+    glm::vec4 v(0.0f);
+    switch (c.path) {
+      case AnimationPath::Translation:
+        v = {n[1], n[2], n[3], 0};
+        break;
+      case AnimationPath::Scale:
+        v = count == 1 ? glm::vec4(n[1], n[1], n[1], 0) : glm::vec4(n[1], n[2], count == 3 ? n[3] : 1.0f, 0);
+        break;
+      case AnimationPath::EulerAngles:
+        v = count == 1 ? glm::vec4(0, 0, n[1], 0) : glm::vec4(n[1], n[2], n[3], 0);
+        break;
+      default:
+        v = {n[1], 0, 0, 0};
+        break;
+    }
+    c.times.push_back(n[0]);
+    c.values.push_back(v);
+  }
+  return true;
+}
+
 }  // namespace
+
+bool FieldReader<AnimationClipSet, void>::Read(const json& value, const ReferenceResolver&, AnimationClipSet& out,
+                                               std::string& error) {
+  if (!value.is_object()) {
+    error = "clips must be an object of states";
+    return false;
+  }
+  out.entries.clear();
+  for (const auto& [state, clipJson] : value.items()) {
+    if (!clipJson.is_object() || !clipJson.contains("channels") || !clipJson["channels"].is_array()) {
+      error = "clip \"" + state + "\" needs a list of \"channels\"";
+      return false;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    clip->name = state;
+    for (size_t i = 0; i < clipJson["channels"].size(); ++i) {
+      AnimationChannel c;
+      if (!ReadChannel(clipJson["channels"][i], c, error)) {
+        error = "clip \"" + state + "\" channel " + std::to_string(i) + ": " + error;
+        return false;
+      }
+      clip->channels.push_back(std::move(c));
+    }
+    clip->RecalculateDuration();
+    const bool loop = clipJson.contains("loop") && clipJson["loop"].is_boolean() ? clipJson["loop"].get<bool>() : false;
+    out.entries.push_back({state, std::move(clip), loop});
+  }
+  return true;
+}
 
 glm::vec4 AnimationChannel::Sample(float time) const {
   const size_t n = std::min(times.size(), values.size());
@@ -39,7 +165,8 @@ glm::vec4 AnimationChannel::Sample(float time) const {
   const size_t lo = hi - 1;
   if (interpolation == AnimationInterpolation::Step) return values[lo];
   const float span = times[hi] - times[lo];
-  const float f = span > 0.0f ? (time - times[lo]) / span : 0.0f;
+  float f = span > 0.0f ? (time - times[lo]) / span : 0.0f;
+  if (interpolation == AnimationInterpolation::Smooth) f = f * f * (3.0f - 2.0f * f);
   if (path == AnimationPath::Rotation) {
     const glm::quat q = glm::normalize(glm::slerp(ToQuat(values[lo]), ToQuat(values[hi]), f));
     return {q.x, q.y, q.z, q.w};
@@ -166,7 +293,21 @@ void Animator::Evaluate(float seconds) {
       const glm::vec4 v = c.Sample(static_cast<float>(t));
       switch (c.path) {
         case AnimationPath::Translation:
-          target->SetLocalPosition(glm::vec3(v));
+          if (RectTransform* rt = target->gameObject().GetComponent<RectTransform>()) {
+            rt->anchoredPosition = glm::vec2(v);
+            rt->Sync();
+          } else {
+            target->SetLocalPosition(glm::vec3(v));
+          }
+          break;
+        case AnimationPath::EulerAngles:
+          target->SetLocalEulerAngles(glm::vec3(v));
+          break;
+        case AnimationPath::Alpha:
+          if (IColorAlpha* faded = AlphaOf(target->gameObject())) faded->SetAlpha(v.x);
+          break;
+        case AnimationPath::Active:
+          if (target->gameObject().activeSelf() != (v.x > 0.5f)) target->gameObject().SetActive(v.x > 0.5f);
           break;
         case AnimationPath::Rotation:
           target->SetLocalRotation(glm::normalize(ToQuat(v)));
@@ -176,6 +317,13 @@ void Animator::Evaluate(float seconds) {
           break;
       }
     }
+  }
+}
+
+void Animator::Awake() {
+  for (const AnimationClipSet::Entry& e : clips.entries) {
+    AddClip(e.state, e.clip);
+    SetLoop(e.state, e.loop);
   }
 }
 

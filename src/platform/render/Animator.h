@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,16 @@ namespace engine {
 
 class Transform;
 
-enum class AnimationPath : uint8_t { Translation, Rotation, Scale };
+// Translation, Rotation (a quaternion) and Scale write the local placement; a UI object
+// (one with a RectTransform) takes Translation as its anchored position (x, y).
+// EulerAngles (degrees, interpolated as numbers, so a key of 360 turns a full circle)
+// sets the local rotation from angles. Alpha (x) sets the object's canvas group or
+// other faded component; Active (x > 0.5) activates or deactivates the object.
+enum class AnimationPath : uint8_t { Translation, Rotation, Scale, EulerAngles, Alpha, Active };
 
 // Linear: lerp for vectors, shortest-path slerp for rotations. Step: each key holds
-// until the next one.
-enum class AnimationInterpolation : uint8_t { Linear, Step };
+// until the next one. Smooth: eases in and out between every two keys.
+enum class AnimationInterpolation : uint8_t { Linear, Step, Smooth };
 
 struct AnimationChannel {
   std::string target;  // path from the animator's object
@@ -52,8 +58,41 @@ struct AnimationClip {
   void RecalculateDuration();
 };
 
+// Clips written in a template, by state name (UI clips: show, hide, loop):
+//   "clips": {"Show": {"loop": false, "channels": [
+//       {"target": "", "path": "position", "keys": [[0, 0, -300], [0.35, 0, 0]]},
+//       {"target": "Icon", "path": "rotation", "keys": [[0, 0], [1, 360]]},
+//       {"target": "", "path": "scale", "interpolation": "smooth", "keys": [[0, 0.5], [0.3, 1]]},
+//       {"target": "", "path": "alpha", "keys": [[0, 0], [0.2, 1]]},
+//       {"target": "Badge", "path": "active", "keys": [[0, 1], [1, 0]]}]}}
+// Each key is [time, values...]: position x, y (z 0); scale one value for all axes or
+// x, y (z 1) or x, y, z; rotation the angle about z or x, y, z in degrees; alpha and
+// active one value. interpolation: "linear" (the default), "step" or "smooth"; "loop"
+// is false unless set.
+struct AnimationClipSet {
+  struct Entry {
+    std::string state;
+    std::shared_ptr<const AnimationClip> clip;
+    bool loop = true;
+  };
+  std::vector<Entry> entries;
+};
+
+template <class V, class Enable>
+struct FieldReader;
+class ReferenceResolver;
+template <>
+struct FieldReader<AnimationClipSet, void> {
+  static constexpr bool kIsReference = false;
+  static bool Read(const nlohmann::json& value, const ReferenceResolver& refs, AnimationClipSet& out,
+                   std::string& error);
+};
+
 class Animator final : public Component {
  public:
+  // Added as states when the animator wakes (from a template).
+  AnimationClipSet clips;
+
   // Multiplies the frame time of every layer (negative plays backwards).
   float speed = 1.0f;
   // Played on layer 0 at Start, unless something already plays there.
@@ -93,6 +132,7 @@ class Animator final : public Component {
   void Evaluate(float seconds);
 
  protected:
+  void Awake() override;
   void Start() override;
   void Update() override;
 

@@ -11,7 +11,8 @@ void RegisterRenderComponents() {
   ComponentRegistry& registry = ComponentRegistry::Instance();
   registry.Register<Animator>("Animator")
       .Field("speed", &Animator::speed)
-      .Field("defaultState", &Animator::defaultState);
+      .Field("defaultState", &Animator::defaultState)
+      .Field("clips", &Animator::clips);
   registry.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -1,0 +1,79 @@
+#include "ui/TextLocalization.h"
+
+#include <stdexcept>
+
+#include "content/ResourceStation.h"
+#include "platform/assets/Asset.h"
+#include "platform/core/Log.h"
+#include "ui/UIStation.h"
+
+namespace game {
+namespace {
+
+// The label's table: the one it holds, else the loaded one (kept on the label). Null
+// when the label went meanwhile.
+template <class Label>
+engine::Task<std::shared_ptr<LocalizationTable>> TableOf(engine::Handle<Label> self) {
+  Label* label = self.Get();
+  if (!label) co_return nullptr;
+  if (label->LocalizationTable) co_return label->LocalizationTable;
+  engine::Task<std::shared_ptr<LocalizationTable>> load = ResourceStation::LoadJson<LocalizationTable>();
+  std::shared_ptr<LocalizationTable> table = co_await load;
+  label = self.Get();
+  if (!label) co_return nullptr;
+  label->LocalizationTable = table;
+  co_return table;
+}
+
+}  // namespace
+
+void TextLocalization::Start() {
+  Text::Start();
+  StartRoutine(Localize(engine::Handle<TextLocalization>(this)), "TextLocalization");
+}
+
+engine::Task<void> TextLocalization::Localize(engine::Handle<TextLocalization> self) {
+  engine::Task<std::shared_ptr<game::LocalizationTable>> load = TableOf(self);
+  const std::shared_ptr<game::LocalizationTable> table = co_await load;
+  TextLocalization* label = self.Get();
+  if (!label || !table) co_return;
+  label->SetText(table->LocalizationText(label->LocalizationID));
+  const std::string fontName = table->DefaultFont();
+  engine::Task<std::shared_ptr<engine::FontAsset>> font =
+      ResourceStation::LoadAsset<engine::FontAsset>(eBundle::Font, fontName, sFileExtension::Ttf);
+  std::shared_ptr<engine::FontAsset> loaded = co_await font;
+  label = self.Get();
+  if (!label) co_return;
+  if (!loaded) {
+    throw std::runtime_error("TextLocalization " + label->gameObject().name + ": the font " + fontName +
+                             " did not load; the label keeps its template font");
+  }
+  label->SetFont(std::move(loaded));
+}
+
+void RichTextLocalization::Start() {
+  Text::Start();
+  if (IsAutoAssign) StartRoutine(Localize(engine::Handle<RichTextLocalization>(this)), "RichTextLocalization");
+}
+
+engine::Task<void> RichTextLocalization::Localize(engine::Handle<RichTextLocalization> self) {
+  engine::Task<std::shared_ptr<game::LocalizationTable>> load = TableOf(self);
+  const std::shared_ptr<game::LocalizationTable> table = co_await load;
+  RichTextLocalization* label = self.Get();
+  if (!label || !table) co_return;
+  label->SetText(table->LocalizationText(label->LocalizationID));
+  // LoadRichFont writes the error line when the font is not in the address map.
+  if (std::shared_ptr<engine::FontAsset> font = ResourceStation::LoadRichFont(table->RichDefaultFont()))
+    label->SetFont(std::move(font));
+}
+
+void TextAppVersion::Start() {
+  Text::Start();
+  if (const UIStation* station = UIStation::Current()) {
+    SetText(station->AppVertion);
+  } else {
+    engine::Log::Error("TextAppVersion {0}: there is no popup station to read the version from", gameObject().name);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// Labels that show a text of the localization table in the player's language, in that
+// language's font. They set themselves once, on their first frame.
+//
+// TextLocalization: the text of LocalizationID ("[r]" marks become line breaks) in the
+// language's plain font (Font category). A font that does not load leaves the label in
+// its template font, with an error line.
+// RichTextLocalization: the same in the language's rich-text font, when IsAutoAssign
+// (code that fills the label itself turns it off).
+// TextAppVersion: the version the popup station shows (UIStation::AppVertion).
+#include <memory>
+#include <string>
+
+#include "content/LocalizationTable.h"
+#include "persistence/PlayerPrefsSystem.h"
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+class TextLocalization : public engine::Text {
+ public:
+  std::string LocalizationID;
+  // The language the label is previewed in while editing; not read by the game.
+  eLanguage Language = eLanguage::EN;
+  // The table, kept after the first load.
+  std::shared_ptr<game::LocalizationTable> LocalizationTable;
+
+ protected:
+  void Start() override;
+
+ private:
+  static engine::Task<void> Localize(engine::Handle<TextLocalization> self);
+};
+
+class RichTextLocalization : public engine::Text {
+ public:
+  std::string LocalizationID;
+  bool IsAutoAssign = true;
+  eLanguage Language = eLanguage::EN;
+  std::shared_ptr<game::LocalizationTable> LocalizationTable;
+
+ protected:
+  void Start() override;
+
+ private:
+  static engine::Task<void> Localize(engine::Handle<RichTextLocalization> self);
+};
+
+class TextAppVersion : public engine::Text {
+ public:
+  // Not shown: the label shows the station's version.
+  std::string AppVersion;
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace game

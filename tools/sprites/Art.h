@@ -1,0 +1,70 @@
+#pragma once
+// The pictures of the three atlases and the drawing helpers they share.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Atlas.h"
+#include "Raster.h"
+#include "Text.h"
+
+namespace sprites {
+
+// A localized badge's text in each language ("EN", "ZH_TW", "ZH_CH", "JA" -> text).
+using LocalTexts = std::map<std::string, std::string>;
+
+// The sprite names of one localized badge in each language (the localized sprite table's row).
+using LocalNames = std::map<std::string, std::string>;
+
+struct Badge {
+  std::string key;   // its row in the localized sprite table: "Grade_Fail", "Logo"...
+  LocalNames names;  // language -> sprite name
+  LocalTexts texts;  // language -> text
+};
+
+// The badges the UI atlas has art for: localized sprite table row -> localization row.
+struct BadgeKind {
+  const char* key;
+  const char* textId;
+};
+inline constexpr BadgeKind kBadgeKinds[] = {
+    {"Grade_Fail", "Grade_Fail"}, {"Grade_OK", "Grade_OK"},
+    {"Grade_Good", "Grade_Good"}, {"Grade_Super", "Grade_Super"},
+    {"NewBest", "Main_NewBest"},  {"OutOfPower", "Main_OutOfPower"},
+    {"Logo", "AppName"},
+};
+
+// Draws one sprite; jobs share nothing, so they may run on several threads at once.
+using SpriteJob = std::function<SpriteArt()>;
+
+// Everything of the UI atlas but the localized badges, in atlas order.
+std::vector<SpriteJob> UiSprites();
+// One job per language of a badge, its text prepared here (SDL_ttf stays on the calling
+// thread); false, with the reason, when a text renders nothing.
+bool BadgeJobs(Fonts& fonts, const Badge& badge, std::vector<SpriteJob>& out, std::string& error);
+
+// A dog's portrait: its breed is found from the words of its id and asset name, as the
+// 3D model's is.
+SpriteArt DrawDogPortrait(const std::string& spriteName, const std::string& breedText);
+
+// A decoration's picture (slot 0 head, 1 cloak, 2 body), its style and colours taken
+// from the asset name's words, as the 3D model's are.
+SpriteArt DrawDecoration(const std::string& asset, int slot);
+
+// ---------------------------------------------------------------------------------------
+// Shared helpers
+
+// The pressed look (darker) and the inactive look (grey) of a drawn button.
+enum class Look { Normal, Pressed, Inactive };
+void ApplyLook(Canvas& c, Look look);
+const char* LookSuffix(Look look);  // "", "_Pressed", "_Inactive"
+
+// A five-pointed star with a dark rim.
+void DrawStar(Canvas& c, V2 centre, float r, float deg, Rgba fill, Rgba rim);
+// A sparkle: a four-pointed glint.
+void DrawSparkle(Canvas& c, V2 centre, float r, Rgba colour);
+// A paw print (main pad and four toes) filling a box of about size x size.
+Shape PawShape(V2 centre, float size);
+
+}  // namespace sprites
