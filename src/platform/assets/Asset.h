@@ -34,6 +34,11 @@ class Texture2D final : public Asset {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
+  // How it is sampled: smaller copies for distant draws, and wrapping round at the
+  // edges (models' textures) or clamped to them (atlases, whose neighbours must not
+  // bleed in).
+  bool mipmaps = true;
+  bool repeat = true;
   // Set by the renderer once uploaded.
   uint32_t glTexture = 0;
 };

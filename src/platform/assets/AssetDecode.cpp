@@ -107,6 +107,7 @@ DecodedAsset DecodeAtlas(const std::string& path, const std::string& text, const
   if (!ReadBytes(texturePath, bytes, error)) return Fail(file + ": its texture " + error);
   auto texture = DecodeImage(bytes, textureFile, error);
   if (!texture) return Fail(file + ": its texture " + error);
+  texture->repeat = false;  // sprites sit side by side: clamp at the atlas's edge
   const size_t slash = address.rfind('/');
   texture->address = (slash == std::string::npos ? "" : address.substr(0, slash + 1)) + textureFile;
   texture->name = AssetNameOf(texture->address);

@@ -53,6 +53,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->gameObject_ = this;
   if (raw->name.empty()) raw->name = name;
   components_.push_back(std::move(c));
+  ++componentVersion_;
   Engine::Current().Register(raw);
   if (destroying_) {
     Log::Warning("Component added to \"{}\" while it is being destroyed", name);
@@ -66,6 +67,7 @@ void GameObject::RemoveComponent(Component* c) {
   if (it == components_.end()) return;
   std::unique_ptr<Component> doomed = std::move(*it);
   components_.erase(it);
+  ++componentVersion_;
 }
 
 void GameObject::SetActive(bool active) {

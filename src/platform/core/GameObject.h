@@ -1,8 +1,11 @@
 #pragma once
 // An object in a scene: a name, a layer, an active flag, a Transform (always the first
 // component) and an ordered list of components that it owns. Its scene owns it.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -46,7 +49,12 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if constexpr (std::is_final_v<T>) {
+        // A final type is matched by its type alone, which is much cheaper than a cast.
+        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
     }
     return nullptr;
   }
@@ -67,6 +75,8 @@ class GameObject : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Changes whenever a component is added or removed (for caches of lookups).
+  uint32_t componentVersion() const { return componentVersion_; }
 
  private:
   friend class Scene;
@@ -85,6 +95,7 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t componentVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroying_ = false;

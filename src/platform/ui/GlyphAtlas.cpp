@@ -383,6 +383,10 @@ void GlyphAtlas::NewPage() {
   texture->name = fmt::format("GlyphAtlas {} #{} {}px page {}", file, face_, pixelSize_, pages_.size());
   texture->width = pageSide_;
   texture->height = pageSide_;
+  // Labels draw at the atlas's own pixel size, and a smaller copy would bleed
+  // neighbouring glyphs across the padding; pages are uploaded again as glyphs arrive.
+  texture->mipmaps = false;
+  texture->repeat = false;
   // White everywhere, clear: filtering at a glyph's edge blends towards white, not black.
   texture->rgba.resize(static_cast<size_t>(pageSide_) * static_cast<size_t>(pageSide_) * 4, 255);
   for (size_t i = 3; i < texture->rgba.size(); i += 4) texture->rgba[i] = 0;

@@ -37,8 +37,11 @@ RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent
 
 const UIGeometry& Graphic::Geometry() {
   const RectTransform* rt = rectTransform();
-  const UIRect r = rt ? rt->rect() : UIRect{};
-  const glm::vec2 pivot = rt ? rt->pivot : glm::vec2(0.5f);
+  return Geometry(rt ? rt->rect() : UIRect{});
+}
+
+const UIGeometry& Graphic::Geometry(const UIRect& r) {
+  const glm::vec2 pivot = r.width > 0.0f && r.height > 0.0f ? -r.min() / r.size() : glm::vec2(0.5f);
   if (dirty_ || r.size() != builtSize_ || pivot != builtPivot_) {
     geometry_.Clear();
     Populate(geometry_, r);

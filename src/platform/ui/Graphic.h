@@ -72,6 +72,8 @@ class Graphic : public Component, public IColorAlpha {
 
   // The geometry to draw, rebuilt first when dirty or when the rectangle's size changed.
   const UIGeometry& Geometry();
+  // The same for a rectangle already worked out (the renderer's walk knows it).
+  const UIGeometry& Geometry(const UIRect& rect);
   // Makes the next draw rebuild the geometry (after changing a field that shapes it).
   void SetDirty() { dirty_ = true; }
   // How many times the geometry was built (for tests and the developer readouts).

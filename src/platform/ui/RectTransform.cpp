@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace engine {
 namespace {
@@ -25,13 +26,40 @@ glm::mat4 LocalMatrix(const Transform& t) {
 void RectTransform::Awake() { Sync(); }
 
 UIRect RectTransform::rect() const {
+  if (const Canvas* canvas = parts().canvas) {
+    const glm::vec2 size = canvas->size();
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  }
+  return RectIn(ParentRect());
+}
+
+UIRect RectTransform::RectIn(const UIRect& parentRect) const {
   glm::vec2 size;
-  if (const Canvas* canvas = gameObject().GetComponent<Canvas>()) {
+  if (const Canvas* canvas = parts().canvas) {
     size = canvas->size();
   } else {
-    size = (anchorMax - anchorMin) * ParentRect().size() + sizeDelta;
+    size = (anchorMax - anchorMin) * parentRect.size() + sizeDelta;
   }
   return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+const RectTransform::Parts& RectTransform::parts() const {
+  const GameObject& go = gameObject();
+  if (partsVersion_ != go.componentVersion()) {
+    parts_ = {};
+    for (const auto& c : go.Components()) {
+      Component* raw = c.get();
+      if (auto* g = dynamic_cast<Graphic*>(raw)) {
+        if (parts_.graphicCount < Parts::kMaxGraphics) parts_.graphics[parts_.graphicCount++] = g;
+      } else if (auto* group = dynamic_cast<CanvasGroup*>(raw)) {
+        if (!parts_.group) parts_.group = group;
+      } else if (auto* canvas = dynamic_cast<Canvas*>(raw)) {
+        if (!parts_.canvas) parts_.canvas = canvas;
+      }
+    }
+    partsVersion_ = go.componentVersion();
+  }
+  return parts_;
 }
 
 void RectTransform::SetSize(const glm::vec2& size) {
@@ -50,10 +78,15 @@ glm::vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::Sync() {
-  if (gameObject().GetComponent<Canvas>()) return;  // a canvas root stays where it is
+  if (parts().canvas) return;  // a canvas root stays where it is
+  Sync(ParentRect());
+}
+
+void RectTransform::Sync(const UIRect& parent) {
+  if (parts().canvas) return;
   Transform& t = transform();
   const glm::vec3 local = t.localPosition();
-  const glm::vec2 reference = AnchorReference();
+  const glm::vec2 reference = parent.min() + (anchorMin + (anchorMax - anchorMin) * pivot) * parent.size();
   if (synced_ && glm::vec2(local) != written_) anchoredPosition = glm::vec2(local) - reference;
   synced_ = true;
   const glm::vec2 want = reference + anchoredPosition;

@@ -12,11 +12,16 @@
 // work: set anchoredPosition (the layout then keeps it when the parent's size
 // changes), or set the Transform's local position (or tween it), which the next layout
 // turns back into an anchored position.
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
 
 namespace engine {
+
+class Canvas;
+class CanvasGroup;
+class Graphic;
 
 struct UIRect {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: the bottom-left corner
@@ -63,11 +68,27 @@ class RectTransform final : public Component {
   // anchored position; then the local position is set from the anchored one. The UI
   // layout syncs every rectangle of a canvas, parents first, before touches and drawing.
   void Sync();
+  // The same when the parent's rectangle is known (the layout walks parents first).
+  void Sync(const UIRect& parentRect);
+  // The rectangle for a parent's rectangle (the layout and the UI renderer pass it down).
+  UIRect RectIn(const UIRect& parentRect) const;
+
+  // The object's UI components, looked up again only when its components change.
+  struct Parts {
+    static constexpr int kMaxGraphics = 4;
+    Graphic* graphics[kMaxGraphics] = {};
+    int graphicCount = 0;
+    CanvasGroup* group = nullptr;
+    Canvas* canvas = nullptr;
+  };
+  const Parts& parts() const;
 
  protected:
   void Awake() override;
 
  private:
+  mutable Parts parts_;
+  mutable uint32_t partsVersion_ = UINT32_MAX;
   glm::vec2 written_{0.0f};  // the local position xy the last Sync wrote
   bool synced_ = false;
 };

@@ -7,11 +7,25 @@
 
 namespace engine::UILayout {
 
-void SyncTree(Transform& root) {
-  GameObject& go = root.gameObject();
+namespace {
+
+// Parents first, each handing its rectangle down, so no rectangle looks up its parents.
+void Walk(Transform& t, const UIRect& parentRect) {
+  GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
-  if (RectTransform* rt = go.GetComponent<RectTransform>()) rt->Sync();
-  for (Transform* child : root.Children()) SyncTree(*child);
+  UIRect rect = parentRect;
+  if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+    rt->Sync(parentRect);
+    rect = rt->RectIn(parentRect);
+  }
+  for (Transform* child : t.Children()) Walk(*child, rect);
+}
+
+}  // namespace
+
+void SyncTree(Transform& root) {
+  const RectTransform* rt = root.gameObject().GetComponent<RectTransform>();
+  Walk(root, rt ? rt->ParentRect() : UIRect{});
 }
 
 void SyncAll() {

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <glm/gtc/type_ptr.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -49,11 +50,6 @@ uint32_t Pack(const Color& c) {
   return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
 }
 
-float GroupAlpha(const GameObject& go) {
-  const CanvasGroup* g = go.GetComponent<CanvasGroup>();
-  return g && g->isActiveAndEnabled() ? g->alpha : 1.0f;
-}
-
 }  // namespace
 
 struct UIRenderer::Gl {
@@ -85,21 +81,44 @@ void UIRenderer::Build(int screenWidth, int screenHeight) {
   batches_.clear();
   graphics_ = 0;
   UILayout::SyncAll();
-  for (Canvas* canvas : Canvas::All()) Walk(canvas->transform(), 1.0f, canvas->scaleFactor());
+  for (Canvas* canvas : Canvas::All()) {
+    Transform& root = canvas->transform();
+    const RectTransform* rt = root.gameObject().GetComponent<RectTransform>();
+    Walk(root, glm::mat4(1.0f), rt ? rt->ParentRect() : UIRect{}, 1.0f, canvas->scaleFactor());
+  }
 }
 
-void UIRenderer::Walk(Transform& t, float alpha, float scale) {
+void UIRenderer::Walk(Transform& t, const glm::mat4& parentToCanvas, const UIRect& parentRect, float alpha,
+                      float scale) {
   GameObject& go = t.gameObject();
   if (!go.activeInHierarchy()) return;
-  alpha *= GroupAlpha(go);
-  if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
-  for (const auto& c : go.Components()) {
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) Append(*g, alpha, scale);
+  const RectTransform* rt = go.GetComponent<RectTransform>();
+  if (!rt) {
+    for (Transform* child : t.Children()) Walk(*child, parentToCanvas, parentRect, alpha, scale);
+    return;
   }
-  for (Transform* child : t.Children()) Walk(*child, alpha, scale);
+  const RectTransform::Parts& parts = rt->parts();
+  if (parts.group && parts.group->isActiveAndEnabled()) alpha *= parts.group->alpha;
+  if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
+  // The layout has synced this frame, parents first: the local position is the pivot's
+  // place relative to the parent's pivot. A canvas root's pivot sits at its pivot point.
+  const UIRect rect = rt->RectIn(parentRect);
+  glm::mat4 toCanvas;
+  if (parts.canvas) {
+    toCanvas = glm::translate(glm::mat4(1.0f), glm::vec3(-rect.x, -rect.y, 0.0f));
+  } else {
+    const glm::vec3& p = t.localPosition();
+    toCanvas = glm::translate(parentToCanvas, glm::vec3(p.x, p.y, 0.0f)) * glm::mat4_cast(t.localRotation());
+    toCanvas = glm::scale(toCanvas, t.localScale());
+  }
+  for (int i = 0; i < parts.graphicCount; ++i) {
+    Graphic* g = parts.graphics[i];
+    if (g->isActiveAndEnabled()) Append(*g, toCanvas, rect, alpha, scale);
+  }
+  for (Transform* child : t.Children()) Walk(*child, toCanvas, rect, alpha, scale);
 }
 
-void UIRenderer::Append(Graphic& g, float alpha, float scale) {
+void UIRenderer::Append(Graphic& g, const glm::mat4& m, const UIRect& rect, float alpha, float scale) {
   Color tint = g.color;
   tint.r *= g.tint.r;
   tint.g *= g.tint.g;
@@ -107,7 +126,7 @@ void UIRenderer::Append(Graphic& g, float alpha, float scale) {
   tint.a *= g.tint.a * alpha;
   if (tint.a <= 0.0f) return;  // invisible touch catchers cost nothing to draw
   g.PrepareForScale(scale);
-  const UIGeometry& geometry = g.Geometry();
+  const UIGeometry& geometry = g.Geometry(rect);
   if (geometry.indices.empty()) return;
   if (auto* text = dynamic_cast<Text*>(&g); text && text->atlas()) {
     const GlyphAtlas* atlas = text->atlas();
@@ -118,8 +137,6 @@ void UIRenderer::Append(Graphic& g, float alpha, float scale) {
     }
   }
   ++graphics_;
-  const RectTransform* rt = g.rectTransform();
-  const glm::mat4 m = rt ? rt->LocalToCanvas() : glm::mat4(1.0f);
   const auto base = static_cast<uint32_t>(vertices_.size());
   for (const UIVertex& v : geometry.vertices) {
     const glm::vec4 p = m * glm::vec4(v.position, 0.0f, 1.0f);

@@ -5,6 +5,7 @@
 // (consecutive graphics sampling the same texture share a call). Alpha-blended, no
 // depth. The stats count its draw calls and triangles with the rest of the frame.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -45,8 +46,8 @@ class UIRenderer {
     float x, y, u, v;
     uint32_t rgba;
   };
-  void Walk(Transform& t, float alpha, float scale);
-  void Append(Graphic& g, float alpha, float scale);
+  void Walk(Transform& t, const glm::mat4& parentToCanvas, const UIRect& parentRect, float alpha, float scale);
+  void Append(Graphic& g, const glm::mat4& toCanvas, const UIRect& rect, float alpha, float scale);
   uint32_t GlTexture(GlDevice& device, const UITexture& texture);
 
   std::vector<Vertex> vertices_;
