@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/ScriptPlayer.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UISystem.h"
 #include "platform/storage/PreferenceStore.h"
@@ -114,8 +115,10 @@ int main(int argc, char** argv) {
   LoopResult result;
   {
     Renderer renderer;  // declared first: the engine's frames call it until the engine goes
+    PhysicsWorld physics;
     Engine engine(config);
     renderer.Install(engine);
+    physics.Install(engine);
     UISystem ui;  // lays out, draws and gives touches to the canvases
     ui.Install(engine, renderer);
     // Script clicks land on the centre of the UI object they name.

@@ -32,6 +32,19 @@ std::pair<std::string, int> SplitFace(const std::string& location) {
   return {location.substr(0, hash), face};
 }
 
+// The key of a file by its path in the category's folder, without the extension
+// ("Assets/Data/AnimationCurve/AnimationCurve.asset" -> "DataObject_AnimationCurve/AnimationCurve");
+// "" when the address is not in the folder.
+std::string SubPathKey(eBundle bundle, const std::string& address) {
+  const std::string& folder = ResourceStation::BundleFullPath(bundle);
+  if (folder.empty() || !address.starts_with(folder)) return {};
+  std::string_view path = std::string_view(address).substr(folder.size());
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) path = path.substr(0, dot);
+  return path.empty() ? std::string() : ResourceStation::Key(bundle, path);
+}
+
 }  // namespace
 
 Transform* ResolveParent(const Handle<Transform>& parent, std::string_view what) {
@@ -218,12 +231,16 @@ Task<std::vector<std::shared_ptr<Asset>>> ResourceStation::PreLoadBatch(eBundle 
   std::vector<engine::LoadHandle> loads;
   for (const auto& [address, locations] : store.Catalog()) {
     if (locations.empty() || address.find(folder) == std::string::npos) continue;
+    // Fonts are mapped to installed files (whose location names no folder of ours), and
+    // several font addresses may name faces of one installed collection: a font is
+    // taken by its address and loaded by it, so that each keeps its own name.
+    const bool font = AssetStore::KindOf(address) == AssetKind::Font;
     if (pick == Pick::Assets) {
-      if (locations.front().find(folderInLocation) == std::string::npos) continue;
+      if (!font && locations.front().find(folderInLocation) == std::string::npos) continue;
       // Only files of the asked type: an atlas folder also holds the atlases' images.
       if (kind && AssetStore::KindOf(address) != *kind) continue;
     }
-    loads.push_back(store.Load(locations.front(), kind ? *kind : AssetStore::KindOf(address)));
+    loads.push_back(store.Load(font ? address : locations.front(), kind ? *kind : AssetStore::KindOf(address)));
   }
   const size_t requested = loads.size();
   const engine::BatchHandle batch(std::move(loads));
@@ -263,6 +280,10 @@ Task<void> ResourceStation::CacheInFrames(eBundle bundle, std::vector<std::share
       const std::string key = Key(bundle, object->name);
       if (into == CacheInto::Assets) {
         AddAssetToPool(key, object);
+        // A file in a sub-folder is asked for by its path in the category too
+        // ("DataObject_AnimationCurve/AnimationCurve"), as loads by address key it.
+        const std::string subPathKey = SubPathKey(bundle, object->address);
+        if (!subPathKey.empty() && subPathKey != key) AddAssetToPool(subPathKey, object);
       } else if (auto prefab = std::dynamic_pointer_cast<Prefab>(object)) {
         // Anything else under a template key would only be an entry every lookup skips.
         AddToTemplatePool(key, std::move(prefab));

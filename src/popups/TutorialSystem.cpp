@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
+
 namespace game {
+
+void TutorialSystem::Initialize(eFeatureTip bits) {
+  engine::Log::Info("FeatureTip = {0}", static_cast<int32_t>(bits));
+  featureTip = bits;
+}
 
 void TutorialSystem::RegisterUIControlling(IUIControllingObserver* observer) {
   if (!observer) return;

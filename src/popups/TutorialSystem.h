@@ -1,8 +1,10 @@
 #pragma once
-// The tutorial. For now it is the subject that tells the popup queue while a tutorial
-// step holds the screen (so no queued popup comes up over it); the steps themselves
-// come with the tutorial work. It also observes the popup layer's open state, which
-// it does not act on yet.
+// The tutorial. For now it keeps the tips the player has seen (given at start-up from
+// the save) and is the subject that tells the popup queue while a tutorial step holds
+// the screen (so no queued popup comes up over it); the tips themselves come with the
+// tutorial work. It also observes the popup layer's open state, which it does not act
+// on yet.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Singleton.h"
@@ -10,10 +12,25 @@
 
 namespace game {
 
+// The one-time tips, as bits of the seen set.
+enum class eFeatureTip : int32_t {
+  None = 0,
+  TapToJump = 1,
+  HoldToBoost = 2,
+  ComingSoon_4 = 4,
+  ComingSoon_8 = 8,
+};
+
 class TutorialSystem final : public engine::Singleton<TutorialSystem>,
                              public IUIControllingSubject,
                              public IUIOpenObserver {
  public:
+  // The tips seen so far.
+  eFeatureTip featureTip = eFeatureTip::None;
+
+  // At start-up, with the saved tips: logs "FeatureTip = <bits>" and keeps them.
+  void Initialize(eFeatureTip bits);
+
   void RegisterUIControlling(IUIControllingObserver* observer) override;
   void UnRegisterUIControlling(IUIControllingObserver* observer) override;
   void NotifyUIControlling(bool controlling) override;

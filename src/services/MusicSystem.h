@@ -1,8 +1,32 @@
 #pragma once
-// The game's music and sounds. For now it only records whether the music is turned
-// down while a popup is up; the audio layer (music and sound sources on the engine's
-// audio module) comes with the sound work, keeping these calls.
+// The game's music and sounds. For now it records whether the music is turned down
+// while a popup is up and which sound effect the game asked for last; the audio layer
+// (music and sound sources on the engine's audio module, clips loaded by name) comes
+// with the sound work, keeping these calls.
+#include <cstdint>
+#include <string_view>
+
 namespace game {
+
+// The sound effects; each plays the clip named like the member (Sound category, ".wav").
+enum class SoundName : int32_t {
+  None = 0,  // never played; marks the looping channel as stopped
+  ButtonYes = 1,
+  ButtonNo = 2,
+  CostMoney = 3,
+  Doge = 4,
+  EarnNormal = 5,
+  EarnX2 = 6,
+  Jetpack = 7,
+  Jump = 8,
+  Land = 9,
+  TreasureOpen = 10,
+  Run = 11,
+  Reward = 12,
+};
+
+// The member name ("ButtonYes"), which is also the clip's file name; "" outside the enumeration.
+std::string_view SoundNameName(SoundName sound);
 
 class MusicSystem {
  public:
@@ -10,8 +34,19 @@ class MusicSystem {
   static void SetVolumeDown(bool down);
   static bool IsVolumeDown();
 
+  // Plays the effect once. Until the audio layer exists nothing is heard: the request
+  // is only recorded (None is ignored, as it is never played).
+  static void PlaySound(SoundName sound);
+  // The last effect asked for (None before the first), and how many were asked for.
+  static SoundName LastSound();
+  static int SoundCount();
+  // Forgets the recorded requests (tests start from a clean slate).
+  static void ResetSounds();
+
  private:
   inline static bool volumeDown_ = false;
+  inline static SoundName lastSound_ = SoundName::None;
+  inline static int soundCount_ = 0;
 };
 
 }  // namespace game

@@ -109,6 +109,9 @@ engine::Task<void> GUIBase::PopIn(Handle<GUIBase> self, Handle<RectTransform> po
 void GUIBase::StartScaleTween(RectTransform& popup, std::function<void()> action) {
   scaleTween_.Kill();
   scaleTween_ = engine::Tweens::Scale(popup.transform(), glm::vec3(1.0f), kPopupScaleSeconds);
+  // Real time: a popup opened over a frozen game (the pause popup sets time scale 0)
+  // must still grow in.
+  scaleTween_.SetUpdate(true);
   if (AnimationCurveScale) {
     scaleTween_.SetEase(OverUnitTime(*AnimationCurveScale));
   } else {

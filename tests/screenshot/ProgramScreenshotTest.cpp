@@ -41,10 +41,11 @@ TEST(ProgramScreenshotTest, AHeadlessRunShowsTheStreetAndTheDog) {
   ASSERT_TRUE(LoadPng(file, shot));
   ASSERT_EQ(shot.width, 540);
   ASSERT_EQ(shot.height, 960);
-  // What the player sees at the start: sky above the street, the grey road in the
-  // lower half, and the tan dog standing on it below the centre, seen from behind.
-  const glm::vec3 sky = shot.Mean(200, 20, 300, 60);
-  const glm::vec3 road = shot.Mean(380, 640, 100, 80);
+  // What the player sees at the start: sky above the street (below the top bar), the
+  // grey road in the lower half (above the upgrade tiles), and the tan dog standing on
+  // it below the centre, seen from behind.
+  const glm::vec3 sky = shot.Mean(260, 140, 180, 50);
+  const glm::vec3 road = shot.Mean(380, 540, 100, 60);
   const glm::vec3 dog = shot.Mean(250, 560, 40, 80);
   EXPECT_GT(sky.b, sky.r + 0.2f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
   // Asphalt: a cool grey, far darker than the sky.

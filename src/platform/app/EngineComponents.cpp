@@ -3,6 +3,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateSpawner.h"
 #include "platform/core/SceneSwitch.h"
+#include "platform/physics/PhysicsComponents.h"
 #include "platform/render/EffectComponents.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/UIComponents.h"
@@ -14,6 +15,7 @@ void RegisterEngineComponents() {
   RegisterEffectComponents();
   RegisterTemplateSpawner();
   RegisterUIComponents();
+  RegisterPhysicsComponents();
   ComponentRegistry::Instance()
       .Register<SceneSwitch>("SceneSwitch")
       .Field("buildIndex", &SceneSwitch::buildIndex)

@@ -15,7 +15,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/ModelCollider.h"
 #include "platform/render/MeshRenderer.h"
 
 // Our models carry no images (colours come from the materials), so tinygltf is built
@@ -391,6 +393,7 @@ class Importer {
 
   bool Nodes(ModelAsset& out) {
     const size_t n = doc_.nodes.size();
+    std::string collider;
     out.nodes.resize(n);
     for (size_t i = 0; i < n; ++i) {
       const tinygltf::Node& src = doc_.nodes[i];
@@ -398,6 +401,11 @@ class Importer {
       const std::string where = "node " + std::to_string(i);
       node.name = src.name.empty() ? "Node" + std::to_string(i) : src.name;
       node.extras = src.extras_json_string;
+      // A collider the extras describe wrongly is left out (the model still loads); the
+      // objects built from the model then have no collider there.
+      if (ModelColliderDesc desc; !ReadModelCollider(node.extras, desc, collider)) {
+        Log::Warning("{}: {} (\"{}\"): collider left out: {}", file_, where, node.name, collider);
+      }
       if (src.mesh >= 0 && static_cast<size_t>(src.mesh) >= out.meshes.size()) {
         return Fail(where + ": no mesh " + std::to_string(src.mesh));
       }
@@ -701,6 +709,12 @@ void ModelAsset::BuildUnder(GameObject& root) const {
       auto* renderer = go->AddComponent<MeshRenderer>();
       renderer->sharedMesh = mesh.mesh;
       renderer->sharedMaterials = mesh.materials;
+    }
+    if (!node.extras.empty()) {
+      // A broken collider was reported when the model loaded.
+      ModelColliderDesc desc;
+      std::string ignored;
+      if (ReadModelCollider(node.extras, desc, ignored)) AddModelCollider(*go, desc);
     }
     for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) todo.emplace_back(*it, &t);
   }

@@ -97,7 +97,7 @@ Task<void> Button::BindSprites(Handle<Button> self, std::string pressed, std::st
 }
 
 void Button::Start() {
-  if (auto* image = dynamic_cast<Image*>(Target())) normalSprite_ = image->sprite();
+  started_ = true;
   ApplyState();
 }
 
@@ -109,6 +109,9 @@ void Button::OnDisable() {
 }
 
 void Button::ApplyState() {
+  // Before its first frame a button is not yet enabled and would show its disabled
+  // look, which Start would then take for the normal one.
+  if (!started_) return;
   const ButtonState now = state();
   if (everShown_ && now == shown_) return;
   Graphic* target = Target();

@@ -97,6 +97,7 @@ class Button final : public Component, public IPointerHandler {
   std::vector<std::function<void()>> onClick_;
   std::shared_ptr<Sprite> normalSprite_;
   bool pressed_ = false;
+  bool started_ = false;
   ButtonState shown_ = ButtonState::Normal;
   bool everShown_ = false;
 };

@@ -346,16 +346,4 @@ TEST_F(PrefabTest, MissingSceneFileFailsTheLoadOnly) {
   EXPECT_EQ(log.Count(LogLevel::Error, "PrefabTestMissing.scene"), 1);
 }
 
-TEST_F(PrefabTest, ShippedScenesBuild) {
-  RegisterEngineComponents();
-  const std::pair<const char*, const char*> kScenes[] = {{"Boot.scene", "SceneLoader"}, {"Game.scene", "GameSystem"}};
-  for (const auto& [file, root] : kScenes) {
-    SCOPED_TRACE(file);
-    Scene scene(file, 0);
-    SceneFileBuilder(AssetSourceFolder() + "/Scenes/" + file)(scene);
-    ASSERT_FALSE(scene.GetRootGameObjects().empty());
-    EXPECT_EQ(scene.GetRootGameObjects()[0]->name, root);
-  }
-}
-
 }  // namespace

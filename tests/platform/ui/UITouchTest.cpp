@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "platform/app/EngineComponents.h"
+#include "platform/assets/Prefab.h"
+#include "platform/ui/AtlasCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -169,6 +172,50 @@ TEST_F(TouchTest, ScriptClicksFindTheirObject) {
   button_->SetActive(false);
   EXPECT_FALSE(engine::EventSystem::ResolveClick("ButtonOption", p, error));
   EXPECT_EQ(error, "the object is inactive");
+}
+
+}  // namespace
+}  // namespace ui_test
+
+namespace ui_test {
+namespace {
+
+// A template's button whose sprites are bound at once (their atlas already loaded)
+// keeps showing its normal sprite, and swaps while pressed.
+TEST_F(UITest, ATemplateButtonStartsInItsNormalLook) {
+  engine::RegisterEngineComponents();
+  auto atlas = std::make_shared<engine::SpriteAtlas>();
+  atlas->address = "Assets/Atlases/TestAtlas.atlas";
+  atlas->texture = std::make_shared<engine::Texture2D>();
+  for (const char* name : {"Up", "Down", "Off"}) {
+    auto sprite = std::make_shared<engine::Sprite>();
+    sprite->name = name;
+    sprite->texture = atlas->texture;
+    sprite->rect = {0, 0, 8, 8};
+    atlas->sprites.push_back(sprite);
+  }
+  engine::AtlasCache::Add(atlas);
+  std::string error;
+  const auto prefab = engine::Prefab::Parse(R"({"name": "ButtonYes", "components": [
+      {"type": "RectTransform", "sizeDelta": [200, 100]},
+      {"type": "Image", "sprite": "TestAtlas/Up"},
+      {"type": "Button", "pressedSprite": "TestAtlas/Down", "disabledSprite": "TestAtlas/Off"}]})",
+                                            "ButtonYes.prefab", error);
+  ASSERT_TRUE(prefab) << error;
+  engine::GameObject* button = prefab->Instantiate(&canvas_->transform());
+  ASSERT_NE(button, nullptr);
+  Frame();
+  auto* image = button->GetComponent<Image>();
+  EXPECT_EQ(image->sprite()->name, "Up");
+  Frame([](engine::InputState& in) {
+    in.SetMousePosition({270, 480});
+    in.SetMouseButton(0, true);
+  });
+  Frame();  // the look follows in LateUpdate
+  EXPECT_EQ(image->sprite()->name, "Down");
+  button->GetComponent<Button>()->interactable = false;
+  Frame([](engine::InputState& in) { in.SetMouseButton(0, false); });
+  EXPECT_EQ(image->sprite()->name, "Off");
 }
 
 }  // namespace

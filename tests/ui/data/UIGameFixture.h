@@ -110,9 +110,13 @@ class UIGameFixture : public content_test::ContentFixture {
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     EXPECT_TRUE(j.is_object() && j.contains("entries")) << "cannot read the address map " << catalog;
     if (j.is_object() && j.contains("entries")) {
+      // The test popups below stand in for the game's own templates at their addresses.
+      const std::set<std::string> replaced = {
+          "Assets/Templates/UI/PopupPause.prefab", "Assets/Templates/UI/PopupOption.prefab",
+          "Assets/Templates/UI/PopupEarn.prefab", "Assets/Templates/UI/PopupComingSoon.prefab"};
       for (const auto& entry : j["entries"]) {
         const std::string address = entry[0].get<std::string>();
-        if (dropped.contains(address)) continue;
+        if (dropped.contains(address) || replaced.contains(address)) continue;
         std::vector<std::string> locations;
         for (const auto& l : entry[1]) {
           const std::filesystem::path location = l.get<std::string>();

@@ -1,0 +1,156 @@
+// Boot to the first interactive home screen, headless, with the game's real assets: the
+// GL context, the engine with its renderer and UI, the asset store on the real address
+// map, the boot scene's start sequence, the game scene, the preload of every category
+// and the game system's start-up, until the boot screen has been told to go
+// (NotifyInitialEnd), then that first home-screen frame drawn. Either as on a device
+// (arg 0: frames at most 60 a second, as the window host's frame-rate cap makes them,
+// and loads that never hold a frame up) or as a headless run (arg 1: frames as fast as
+// they go, each waiting for the loads asked for so far: lockstep). Beside it, in the
+// same run, the floor: opening the headless host alone (the offscreen window and its GL
+// context). The counters give the last iteration's frames, its time to the end of the
+// start-up and the time of the drawn frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "content/AtlasStation.h"
+#include "content/ResourceStation.h"
+#include "economy/GachaSystem.h"
+#include "economy/ValueSystem.h"
+#include "flow/BuildScenes.h"
+#include "flow/GameComponents.h"
+#include "flow/PreLoadSystem.h"
+#include "flow/SceneLoader.h"
+#include "persistence/PlayerDataSystem.h"
+#include "persistence/PlayerPrefsSystem.h"
+#include "platform/app/Application.h"
+#include "platform/app/EngineComponents.h"
+#include "platform/app/HeadlessHost.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/GlDevice.h"
+#include "platform/render/Renderer.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/UISystem.h"
+#include "popups/TutorialSystem.h"
+#include "services/AdsSystem.h"
+#include "services/NotificationSystem.h"
+#include "services/SocialSdk.h"
+#include "ui/DpiSystem.h"
+#include "ui/UIStation.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// What a new process starts with.
+void FreshLaunch() {
+  game::PlayerPrefsSystem::ResetRunFlags();
+  game::PreLoadSystem::preloaded = false;
+  game::SocialSdk::Reset();
+  game::NotificationSystem::Reset();
+  game::AdsSystem::ResetInstance();
+  game::PlayerDataSystem::ResetInstance();
+  game::ResourceStation::ResetInstance();
+  game::AtlasStation::ResetInstance();
+  game::DpiSystem::ResetInstance();
+  game::TutorialSystem::ResetInstance();
+  game::ValueSystem::ResetInstance();
+  game::GachaSystem::ResetInstance();
+  game::UIStation::collection.clear();
+}
+
+// The boot object has been switched off: the game system's start-up has ended.
+bool BootEnded(engine::Engine& engine) {
+  for (const auto& go : engine.Scenes().PersistentScene().Objects()) {
+    if (go->GetComponent<game::SceneLoader>()) return !go->activeSelf();
+  }
+  return false;
+}
+
+void BM_Boot_GlContextOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    engine::HeadlessHost host(540, 960);
+    std::string error;
+    if (!host.Open(error) || !host.CanDraw()) {
+      state.SkipWithError("no offscreen GL context");
+      break;
+    }
+    state.SetIterationTime(SecondsSince(start));
+  }
+}
+BENCHMARK(BM_Boot_GlContextOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Boot_ToHomeScreen(benchmark::State& state) {
+  const bool lockstep = state.range(0) != 0;
+  engine::Log::SetConsole(false);
+  engine::RegisterEngineComponents();
+  game::RegisterGameComponents();
+  engine::AppInfo info;
+  info.Version = "bench";
+  info.SystemLanguage = "en-US";
+  info.Headless = true;
+  engine::Application::SetInfo(info);
+  uint64_t frames = 0;
+  double bootSeconds = 0.0;
+  double frameSeconds = 0.0;
+  for (auto _ : state) {
+    FreshLaunch();
+    engine::PlayerPrefs::OpenInMemory();
+    const Clock::time_point start = Clock::now();
+    {
+      engine::HeadlessHost host(540, 960);
+      std::string error;
+      if (!host.Open(error) || !host.CanDraw()) {
+        state.SkipWithError("no offscreen GL context");
+        break;
+      }
+      engine::Renderer renderer;
+      engine::Engine engine;
+      renderer.Install(engine);
+      engine::UISystem ui;
+      ui.Install(engine, renderer);
+      engine::AssetStore assets(engine, engine::AssetStore::DefaultCatalogPath());
+      assets.SetLockstep(lockstep);
+      game::RegisterBuildScenes(engine.Scenes());
+      (void)engine.Scenes().LoadSceneAsync(game::kBootSceneIndex);
+      frames = 0;
+      while (!BootEnded(engine) && SecondsSince(start) < 60.0) {
+        const Clock::time_point frameStart = Clock::now();
+        engine.Step(host.NextFrameMicros(engine), [&] { host.PumpEvents(engine); });
+        ++frames;
+        if (!lockstep) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
+      }
+      if (!BootEnded(engine)) {
+        state.SkipWithError("the boot never ended");
+        break;
+      }
+      bootSeconds = SecondsSince(start);
+      // The first home-screen frame, drawn (headless frames are drawn only when captured).
+      engine::GlDevice* device = engine::GlDevice::Current();
+      if (device) device->drawOnDemand = false;
+      renderer.Render();
+      if (device) device->drawOnDemand = true;
+      const double total = SecondsSince(start);
+      state.SetIterationTime(total);
+      frameSeconds = total - bootSeconds;
+      assets.SetLockstep(false);
+    }
+    engine::PlayerPrefs::Close();
+  }
+  // Of the last iteration: frames stepped, and the time to the start-up's end and of the drawn frame.
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["boot_ms"] = bootSeconds * 1e3;
+  state.counters["frame_ms"] = frameSeconds * 1e3;
+  FreshLaunch();
+  engine::Log::SetConsole(true);
+}
+BENCHMARK(BM_Boot_ToHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace

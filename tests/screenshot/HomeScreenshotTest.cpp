@@ -1,0 +1,236 @@
+// The home screen as the player sees it, drawn headless from the real game scene: the
+// street with the dog behind the HUD, the money and the best distance at the top, the
+// upgrade tiles at the bottom and the tap prompt. The PNG stays in the build folder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "HeadlessScene.h"
+#include "content/AtlasStation.h"
+#include "content/ResourceStation.h"
+#include "economy/GachaSystem.h"
+#include "economy/ValueSystem.h"
+#include "flow/BuildScenes.h"
+#include "flow/FlowComponents.h"
+#include "flow/GameComponents.h"
+#include "flow/GameSystem.h"
+#include "flow/PreLoadSystem.h"
+#include "persistence/PlayerDataSystem.h"
+#include "persistence/PlayerPrefsSystem.h"
+#include "platform/app/EngineComponents.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/core/FindObjects.h"
+#include "platform/render/Camera.h"
+#include "platform/storage/PreferenceStore.h"
+#include "popups/TutorialSystem.h"
+#include "run/DogControler.h"
+#include "services/MusicSystem.h"
+#include "ui/CanvasMain.h"
+#include "ui/DpiSystem.h"
+#include "ui/GameGroup.h"
+#include "ui/MainGroup.h"
+#include "ui/SwitchGroup.h"
+#include "ui/TopGroup.h"
+#include "ui/UIStation.h"
+
+using namespace screenshot_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+void FreshProcessState() {
+  game::PlayerPrefsSystem::ResetRunFlags();
+  game::PreLoadSystem::preloaded = false;
+  game::PlayerDataSystem::ResetInstance();
+  game::DpiSystem::ResetInstance();
+  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
+  game::TutorialSystem::ResetInstance();
+  game::ValueSystem::ResetInstance();
+  game::GachaSystem::ResetInstance();
+  game::AtlasStation::ResetInstance();
+  game::ResourceStation::ResetInstance();
+  game::UIStation::collection.clear();
+  game::MusicSystem::SetVolumeDown(false);
+}
+
+class HomeScreenshotTest : public HeadlessSceneTest {
+ protected:
+  void SetUp() override {
+    HeadlessSceneTest::SetUp();
+    engine::RegisterEngineComponents();
+    game::RegisterGameComponents();
+    game::RegisterFlowAndHudComponents();
+    engine::PlayerPrefs::OpenInMemory();
+    FreshProcessState();
+    game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
+    game::PlayerPrefsSystem::IsLoading = true;  // the boot has run
+
+    // The game's address map with absolute locations, in lockstep.
+    folder_ = fs::path(::testing::TempDir()) / ("home_shot_" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+    const fs::path real = engine::AssetStore::DefaultCatalogPath();
+    std::ifstream in(real);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(j.is_object() && j.contains("entries")) << "cannot read " << real;
+    for (auto& entry : j["entries"]) {
+      for (auto& location : entry[1]) {
+        const fs::path l = location.get<std::string>();
+        if (!l.is_absolute()) location = (real.parent_path() / l).lexically_normal().string();
+      }
+    }
+    std::ofstream(folder_ / "catalog.json") << j.dump();
+    store_ = std::make_unique<engine::AssetStore>(engine_, (folder_ / "catalog.json").string());
+    store_->SetLockstep(true);
+    // What the boot's preload caches: the language fonts.
+    for (const char* font : {"Baloo-Regular", "GenJyuuGothic-P-Bold", "FZHei"}) {
+      game::ResourceStation::AddAssetToPool(game::ResourceStation::Key(game::eBundle::Font, font),
+                                            game::ResourceStation::LoadRichFont(font));
+    }
+    game::RegisterBuildScenes(engine_.Scenes());
+  }
+
+  void TearDown() override {
+    engine_.Routines().Clear();
+    engine_.Scenes().UnloadAll();
+    engine_.Step(16667);
+    game::ResourceStation::ResetInstance();
+    store_.reset();
+    HeadlessSceneTest::TearDown();
+    engine::PlayerPrefs::Close();
+    FreshProcessState();
+    fs::remove_all(folder_);
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine_.Step(16667);
+  }
+
+  static game::GameSystem* System() { return engine::FindObjectOfType<game::GameSystem>(); }
+
+  fs::path folder_;
+  std::unique_ptr<engine::AssetStore> store_;
+};
+
+// The screen rectangle (rows from the top) of a UI object, shrunk by a margin.
+struct Box {
+  int x, y, w, h;
+};
+Box ScreenBox(const engine::Component& c, int height, int margin = 0) {
+  glm::vec2 corners[4];
+  c.gameObject().GetComponent<engine::RectTransform>()->GetScreenCorners(corners);
+  const int x0 = static_cast<int>(corners[0].x) + margin, x1 = static_cast<int>(corners[2].x) - margin;
+  const int top = height - static_cast<int>(corners[2].y) + margin;
+  const int bottom = height - static_cast<int>(corners[0].y) - margin;
+  return {x0, top, x1 - x0, bottom - top};
+}
+
+// Pixels of the box near the colour.
+int CountNear(const Image& shot, const Box& b, const glm::vec3& colour, float tolerance) {
+  int n = 0;
+  for (int y = std::max(0, b.y); y < std::min(shot.height, b.y + b.h); ++y) {
+    for (int x = std::max(0, b.x); x < std::min(shot.width, b.x + b.w); ++x) {
+      if (glm::all(glm::lessThanEqual(glm::abs(shot.At(x, y) - colour), glm::vec3(tolerance)))) ++n;
+    }
+  }
+  return n;
+}
+
+TEST_F(HomeScreenshotTest, TheHomeScreenShowsTheStreetTheDogAndTheHud) {
+  // A returning player.
+  game::PlayerDataSystem::Instance().SetBestRecord(87.34f);
+  (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
+  Frames(2);
+  ASSERT_NE(System(), nullptr) << "the game scene did not load";
+  game::ValueSystem::Instance().SetMoney(game::BigNumber(static_cast<int64_t>(2480)));
+  // The street and the dog arrive, the labels localize, the prompt blinks round to full.
+  Frames(166);
+
+  game::GameSystem* system = System();
+  game::CanvasMain* hud = system->canvasMain.Get();
+  ASSERT_NE(hud, nullptr);
+  game::TopGroup* top = hud->mainGroup->topGroup.Get();
+  game::GameGroup* game = hud->gameGroup.Get();
+  ASSERT_TRUE(top && game);
+  EXPECT_EQ(top->TextMoney->text(), "2480");
+  EXPECT_EQ(top->TextScore->text(), "87.34m");
+  const Image shot = Shoot("home_screen.png");
+
+  // The sky shows between the money and the option button; the road below the prompt.
+  const glm::vec3 sky = shot.Mean(270, 20, 80, 40);
+  EXPECT_GT(sky.b, sky.r + 0.2f) << "sky " << sky.r << " " << sky.g << " " << sky.b;
+
+  // The dog stands in view, between the prompt and the upgrade tiles: tan, warmer than the road.
+  game::GameStateControler* states = system->GameStateControler.Get();
+  ASSERT_NE(states, nullptr);
+  const engine::Camera* camera = states->FollowCamera->gameObject().GetComponent<engine::Camera>();
+  const glm::vec3 dogAt =
+      camera->WorldToScreenPoint(states->DogControler->transform().position() + glm::vec3(0, 0.35f, 0));
+  const int dogX = static_cast<int>(dogAt.x), dogRow = kHeight - static_cast<int>(dogAt.y);
+  const glm::vec3 dog = shot.Mean(dogX - 10, dogRow - 10, 20, 20);
+  EXPECT_GT(dog.r, dog.b + 0.15f) << "dog " << dog.r << " " << dog.g << " " << dog.b << " at " << dogX << ", "
+                                  << dogRow;
+
+  // Money and best distance in white on their bars; the prompt's white words.
+  EXPECT_GT(CountNear(shot, ScreenBox(*top->TextMoney, kHeight), {1, 1, 1}, 0.08f), 120);
+  EXPECT_GT(CountNear(shot, ScreenBox(*top->TextScore, kHeight), {1, 1, 1}, 0.08f), 100);
+  const engine::GameObject* prompt = game->PromptTapToStart.Get();
+  ASSERT_NE(prompt, nullptr);
+  const auto* label = prompt->transform().Find("Label")->gameObject().GetComponent<engine::RectTransform>();
+  EXPECT_GT(CountNear(shot, ScreenBox(*label, kHeight), {1, 1, 1}, 0.08f), 400);
+
+  // The three upgrade tiles in their colours at the bottom: sky blue, orange, purple.
+  struct Tile {
+    const char* name;
+    glm::vec3 colour;
+  };
+  for (const Tile& t : {Tile{"Jump", {0.35f, 0.75f, 0.95f}}, Tile{"Jetpack", {1.0f, 0.65f, 0.2f}},
+                        Tile{"Offline", {0.62f, 0.5f, 0.95f}}}) {
+    SCOPED_TRACE(t.name);
+    const engine::Transform* tile = hud->transform().Find(std::string("MainGroup/BottomGroup/") + t.name);
+    ASSERT_NE(tile, nullptr);
+    const Box b = ScreenBox(*tile->gameObject().GetComponent<engine::RectTransform>(), kHeight, 8);
+    EXPECT_GT(b.y, kHeight * 2 / 3) << "the tiles sit at the bottom";
+    EXPECT_GT(CountNear(shot, b, t.colour, 0.2f), b.w * b.h / 8);
+  }
+}
+
+TEST_F(HomeScreenshotTest, TheAvatarViewKeepsTheDogInViewWithTheWayBackAtHand) {
+  // A player with a decoration, so the left arrow is there.
+  game::PlayerDataSystem::Instance().AddHaveItem("Head_PartyHat");
+  (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
+  Frames(60);
+  game::GameSystem* system = System();
+  ASSERT_NE(system, nullptr);
+  game::SwitchGroup* arrows = system->canvasMain->switchGroup.Get();
+  ASSERT_NE(arrows, nullptr);
+  const glm::vec3 orange(1.0f, 0.62f, 0.15f);
+  const Image home = Shoot("home_left_arrow.png");
+  const Box left = ScreenBox(*arrows->ButtonLeft, kHeight, 10);
+  EXPECT_GT(CountNear(home, left, orange, 0.25f), left.w * left.h / 5) << "the left arrow";
+
+  arrows->ButtonLeft->Click();
+  Frames(100);  // the swing, and the right arrow back
+  const Image avatar = Shoot("avatar_view.png");
+  game::GameStateControler* states = system->GameStateControler.Get();
+  const engine::Camera* camera = states->FollowCamera->gameObject().GetComponent<engine::Camera>();
+  const glm::vec3 dogAt =
+      camera->WorldToScreenPoint(states->DogControler->transform().position() + glm::vec3(0, 0.35f, 0));
+  const int dogX = static_cast<int>(dogAt.x), dogRow = kHeight - static_cast<int>(dogAt.y);
+  ASSERT_TRUE(dogX > 60 && dogX < kWidth - 60 && dogRow > 60 && dogRow < kHeight - 60) << "the dog is off screen";
+  const glm::vec3 dog = avatar.Mean(dogX - 8, dogRow - 8, 16, 16);
+  EXPECT_GT(dog.r, dog.b + 0.1f) << "dog " << dog.r << " " << dog.g << " " << dog.b << " at " << dogX << ", " << dogRow;
+  const Box right = ScreenBox(*arrows->ButtonRight, kHeight, 10);
+  EXPECT_GT(CountNear(avatar, right, orange, 0.25f), right.w * right.h / 5) << "the right arrow";
+  // The home HUD has gone: no upgrade tile where the Jump tile was.
+  const engine::Transform* tile = system->canvasMain->transform().Find("MainGroup/BottomGroup/Jump");
+  ASSERT_NE(tile, nullptr);
+  const Box was = ScreenBox(*tile->gameObject().GetComponent<engine::RectTransform>(), kHeight, 8);
+  EXPECT_LT(CountNear(avatar, was, {0.35f, 0.75f, 0.95f}, 0.2f), was.w * was.h / 50);
+}
+
+}  // namespace
