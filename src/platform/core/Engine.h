@@ -4,7 +4,8 @@
 // and runs the frame in this order:
 //   events and input (the host's pump); scene loads; Start calls; fixed steps of 0.02 s
 //   of scaled time (FixedUpdate of all, the physics step, routines waiting for the end
-//   of a physics step); touches to UI objects; Update of all; routines, timers and tweens; LateUpdate; render;
+//   of a physics step); touches to UI objects; Update of all; routines, timers and
+//   tweens; LateUpdate; render;
 //   end-of-frame destruction.
 // Engine clocks count integer microseconds. A frame longer than 0.25 s is clamped.
 #include <cstdint>
