@@ -2,14 +2,21 @@
 // The rewards of long runs: which reward a distance wins, and handing it out (new dogs
 // and decorations). Observers hear of every new item and dog.
 //
-// For now it holds the two observer lists and tells them; choosing and recording the
-// reward (GetItem, the reward table) comes with the rewards work, which calls
-// NotifyItem / NotifyDog once it has added a prize to the save record.
+// Not random despite the name: a run wins the nearest-distance prize it reaches that the
+// player does not own yet, at most once per player (ownership lives in the save record).
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "content/RewardTable.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Task.h"
 
 namespace game {
+
+// What a reward row gives (RewardData::Type).
+enum class eRewardType : uint8_t { Dog = 0, Item = 1 };
 
 class INewItemObserver {
  public:
@@ -44,7 +51,26 @@ class INewDogSubject {
 // singleton outlives every scene).
 class GachaSystem final : public engine::Singleton<GachaSystem>, public INewItemSubject, public INewDogSubject {
  public:
-  void Init() {}
+  // The reward table; null until Init's load has arrived (GetItem wins nothing till then).
+  std::shared_ptr<game::RewardTable> RewardTable;
+  // Every reward key in table order.
+  std::vector<std::string> RewardList;
+
+  // Starts loading the reward table (a routine on the current engine); returns at once.
+  void Init();
+  // The load itself, for a caller that awaits it.
+  static engine::Task<void> LoadRewardTable();
+
+  // The reward key a run of this score wins, recorded as owned and announced; "" for
+  // nothing (score under 50, a best record under 10, or every prize in reach owned).
+  std::string GetItem(float score);
+  // Insertion sort by ascending Distance; equal distances keep their order.
+  std::vector<std::string>& InsertSortDistance(std::vector<std::string>& list) const;
+
+  // Where the prize events go: (event, reward id) on the general channel and on the
+  // event-log channel. Empty sends nothing.
+  std::function<void(const std::string&, const std::string&)> AnalyticsSink;
+  std::function<void(const std::string&, const std::string&)> EventLogSink;
 
   void RegisterItem(INewItemObserver* observer) override;
   void UnRegisterItem(INewItemObserver* observer) override;
