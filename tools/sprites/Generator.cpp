@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include "FileOutput.h"
+
 #include <algorithm>
 #include <atomic>
 #include <fstream>
@@ -175,16 +177,7 @@ class Writer {
     const fs::path path = out_ / rel;
     fs::create_directories(path.parent_path());
     files_.push_back({rel, bytes.size(), w, h, sprites});
-    {
-      std::ifstream in(path, std::ios::binary);
-      if (in) {
-        const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (old == bytes) return;  // unchanged: keep its time
-      }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error(path.string() + ": cannot write");
+    tools::WriteIfChanged(path, bytes);
   }
 
   fs::path out_;
