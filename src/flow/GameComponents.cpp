@@ -27,7 +27,13 @@ void RegisterFlowComponents() {
       .Field("streetControler", &GameSystem::streetControler)
       .Field("GameStateControler", &GameSystem::GameStateControler)
       .Field("CameraIcon3D", &GameSystem::CameraIcon3D);
-  registry.Register<StreetControler>("StreetControler");
+  registry.Register<StreetControler>("StreetControler")
+      .Field("TransformDistance", &StreetControler::TransformDistance)
+      .Field("TextDistance", &StreetControler::TextDistance)
+      .Field("TransformBestScore", &StreetControler::TransformBestScore)
+      .Field("SpriteRendererBestScore", &StreetControler::SpriteRendererBestScore)
+      .Field("SpriteRendererBest", &StreetControler::SpriteRendererBest)
+      .Field("RoomWall", &StreetControler::RoomWall);
 }
 
 void RegisterPopupComponents() {

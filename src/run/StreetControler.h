@@ -1,10 +1,75 @@
 #pragma once
-// The street the dog flies over: the blocks ahead of the dog. For now only the scene's
-// handle to it, which the game system hands out; the blocks come with the street work.
+// The street the dog flies over: a row of 500-unit blocks along +z under the street's
+// own object, taken from the object pool as the run needs them (models Map01, Map02,
+// Map03 in turn), plus the run's markers on it: the distance text that travels with
+// the dog, the best-score marker at the saved best distance, the starting room's wall
+// and the take-off smoke.
+//
+// Blocks are never given back: blocks above index 2 are hidden between runs and shown
+// again when a run reaches them, so a block index is loaded at most once.
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Tween.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldText.h"
 
 namespace game {
 
-class StreetControler final : public engine::Component {};
+class StreetControler final : public engine::Component {
+ public:
+  static constexpr float kBlockLength = 500.0f;
+
+  // Set in the scene.
+  engine::Handle<engine::Transform> TransformDistance;
+  engine::Handle<engine::WorldText> TextDistance;
+  engine::Handle<engine::Transform> TransformBestScore;
+  engine::Handle<engine::SpriteRenderer> SpriteRendererBestScore;
+  engine::Handle<engine::SpriteRenderer> SpriteRendererBest;
+  std::vector<engine::Handle<engine::GameObject>> HidingRoom;
+  engine::Handle<engine::SpriteRenderer> RoomWall;
+
+  // Index of the next block to load.
+  int32_t nowStreet = 0;
+  // Every block loaded so far, by index.
+  std::map<int32_t, engine::Handle<engine::GameObject>> StreetBlocks;
+  bool isShowBestScore = false;
+  engine::Tween tweensprite;
+  engine::Tween tweentext;
+
+  int32_t NowStreet() const { return nowStreet; }
+  bool IsShowBestScore() const { return isShowBestScore; }
+
+  // Blocks 0, 1 and 2, one after another.
+  void FirstCreateStreetBlock();
+  // The next block.
+  void CreateStreetBlock();
+  // Shows block street when it is loaded; else loads the next block.
+  void CreateStreetBlock(int32_t street);
+  // Hides the blocks above index 2.
+  void ResetStreetBlock();
+  void ShowTextPosition(bool show);
+  // "87.30m" at distance z along the street; x and y are not used.
+  void UpdateTextPosition(float x, float y, float z);
+  // Fades the best-score marker in at the best record, or out (also when there is none).
+  void ShowBestScore(bool show);
+  void ShowRoom(bool show);
+  // The take-off smoke at a world position.
+  void ShowSmoke(float x, float y, float z);
+
+  // Loads block nowStreet, unless it is already there; the finished block takes the
+  // then-current nowStreet, so overlapping loads get consecutive indices.
+  static engine::Task<void> LoadStreetBlock(engine::Handle<StreetControler> self);
+
+ private:
+  static engine::Task<void> FirstCreate(engine::Handle<StreetControler> self);
+  static engine::Task<void> LoadSmoke(engine::Handle<StreetControler> self, glm::vec3 position);
+};
 
 }  // namespace game

@@ -1,0 +1,147 @@
+// The street on the game's real address map: blocks from the pool, the distance text
+// and the best-score marker.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "persistence/PlayerDataSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/WorldText.h"
+#include "run/StreetControler.h"
+#include "ui/data/UIGameFixture.h"
+
+namespace {
+
+using game::StreetControler;
+using ::testing::HasSubstr;
+
+class StreetControlerTest : public game_test::UIGameFixture {
+ protected:
+  void SetUp() override {
+    UIGameFixture::SetUp();
+    OpenGameCatalog();
+    engine::GameObject* go = engine::GameObject::Create("Street");
+    street = go->AddComponent<StreetControler>();
+  }
+
+  // Loads until nowStreet reaches count.
+  void LoadUntil(int count) {
+    ASSERT_TRUE(StepUntil([&] { return street->nowStreet >= count; })) << "nowStreet " << street->nowStreet;
+  }
+
+  engine::GameObject* Block(int index) {
+    const auto found = street->StreetBlocks.find(index);
+    return found == street->StreetBlocks.end() ? nullptr : found->second.Get();
+  }
+
+  StreetControler* street = nullptr;
+};
+
+TEST_F(StreetControlerTest, BlocksTakeTheModelsInTurnEveryFiveHundredUnits) {
+  street->FirstCreateStreetBlock();
+  LoadUntil(3);
+  street->CreateStreetBlock(3);
+  LoadUntil(4);
+  const std::vector<std::string> models = {"Map01", "Map02", "Map03", "Map01"};
+  ASSERT_EQ(street->StreetBlocks.size(), models.size());
+  for (int i = 0; i < 4; ++i) {
+    engine::GameObject* block = Block(i);
+    ASSERT_NE(block, nullptr) << i;
+    EXPECT_THAT(block->name, HasSubstr(models[i])) << i;
+    EXPECT_EQ(block->transform().localPosition(), glm::vec3(0.0f, 0.0f, 500.0f * i)) << i;
+    EXPECT_EQ(block->transform().parent(), &street->transform()) << i;
+  }
+}
+
+TEST_F(StreetControlerTest, ResetHidesBlocksAboveTwoAndARequestShowsThemAgain) {
+  street->FirstCreateStreetBlock();
+  LoadUntil(3);
+  street->CreateStreetBlock();
+  LoadUntil(4);
+  street->CreateStreetBlock();
+  LoadUntil(5);
+  street->ResetStreetBlock();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Block(i)->activeSelf(), i <= 2) << i;
+  street->CreateStreetBlock(4);
+  EXPECT_TRUE(Block(4)->activeSelf());
+  EXPECT_FALSE(Block(3)->activeSelf());
+  StepFrames(5);
+  EXPECT_EQ(street->nowStreet, 5) << "an existing block is shown, never loaded again";
+}
+
+TEST_F(StreetControlerTest, OverlappingLoadsTakeConsecutiveIndices) {
+  for (int i = 0; i < 3; ++i) street->CreateStreetBlock();
+  LoadUntil(3);
+  StepFrames(5);
+  EXPECT_EQ(street->nowStreet, 3);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(Block(i), nullptr) << i;
+    EXPECT_EQ(Block(i)->transform().localPosition().z, 500.0f * i) << i;
+  }
+  // The model is picked before the wait, so the three share the first one.
+  for (int i = 0; i < 3; ++i) EXPECT_THAT(Block(i)->name, HasSubstr("Map01")) << i;
+}
+
+TEST_F(StreetControlerTest, DistanceTextShowsTwoDecimalsAtTheDistance) {
+  engine::GameObject* go = engine::GameObject::Create("Distance");
+  engine::WorldText* text = go->AddComponent<engine::WorldText>();
+  street->TransformDistance = &go->transform();
+  street->TextDistance = text;
+  struct Case {
+    float z;
+    const char* shown;
+  };
+  for (const Case& c : {Case{87.3f, "87.30m"}, Case{5.0f, "5.00m"}, Case{1234.567f, "1234.57m"}}) {
+    street->UpdateTextPosition(3.0f, 4.0f, c.z);
+    EXPECT_EQ(text->text, c.shown);
+    EXPECT_EQ(go->transform().localPosition(), glm::vec3(0.0f, 0.0f, c.z));
+  }
+  street->ShowTextPosition(false);
+  EXPECT_FALSE(go->activeSelf());
+  street->ShowTextPosition(true);
+  EXPECT_TRUE(go->activeSelf());
+}
+
+TEST_F(StreetControlerTest, BestScoreMarkerFadesInAtTheBestRecordOnlyWhenThereIsOne) {
+  engine::GameObject* marker = engine::GameObject::Create("BestScore");
+  engine::GameObject* bar = engine::GameObject::Create("Bar");
+  engine::GameObject* icon = engine::GameObject::Create("Icon");
+  street->TransformBestScore = &marker->transform();
+  street->SpriteRendererBestScore = bar->AddComponent<engine::SpriteRenderer>();
+  street->SpriteRendererBest = icon->AddComponent<engine::SpriteRenderer>();
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+
+  data.SetBestRecord(0.0f);
+  street->ShowBestScore(true);
+  StepFrames(40);
+  EXPECT_FALSE(street->IsShowBestScore());
+  EXPECT_FALSE(marker->activeSelf());
+
+  data.SetBestRecord(321.5f);
+  street->ShowBestScore(true);
+  EXPECT_TRUE(street->IsShowBestScore());
+  EXPECT_TRUE(marker->activeSelf());
+  EXPECT_EQ(marker->transform().localPosition(), glm::vec3(0.0f, 0.0f, 321.5f));
+  EXPECT_EQ(street->SpriteRendererBest->color.a, 0.0f);
+  StepFrames(60);
+  EXPECT_FLOAT_EQ(street->SpriteRendererBestScore->color.a, 1.0f);
+  EXPECT_FLOAT_EQ(street->SpriteRendererBest->color.a, 1.0f);
+
+  street->ShowBestScore(false);
+  EXPECT_FALSE(street->IsShowBestScore());
+  StepFrames(40);
+  EXPECT_FLOAT_EQ(street->SpriteRendererBest->color.a, 0.0f);
+  EXPECT_FALSE(marker->activeSelf());
+  data.SetBestRecord(0.0f);
+}
+
+TEST_F(StreetControlerTest, NoRoomWallIsSkipped) {
+  street->ShowRoom(false);
+  street->ShowRoom(true);
+  StepFrames(2);
+}
+
+}  // namespace
