@@ -23,9 +23,8 @@ void PopupQuit::Start() {
 void PopupQuit::Show() {
   GUIBase::Show();
   if (engine::Time::timeScale() <= 0.0f) {
-    // The pop-in runs on game time, which stands still while the game is frozen (under
-    // the pause popup): the question comes up at full size at once rather than as a
-    // backdrop over a panel that never grows.
+    // Over the frozen game (under the pause popup) the question comes up at full size
+    // at once: the player is already waiting on a popup.
     if (engine::RectTransform* panel = PopupGroupRect.Get()) panel->transform().SetLocalScale(glm::vec3(1.0f));
     return;
   }

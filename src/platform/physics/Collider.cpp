@@ -27,35 +27,32 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-ColliderShape BoxCollider::Shape() const {
+ColliderShape Collider::BaseShape(ColliderShape::Kind kind, const glm::vec3& center) const {
   ColliderShape s;
-  s.kind = ColliderShape::Kind::Box;
+  s.kind = kind;
   s.center = center;
-  s.size = size;
   s.friction = friction;
   s.bounciness = bounciness;
+  return s;
+}
+
+ColliderShape BoxCollider::Shape() const {
+  ColliderShape s = BaseShape(ColliderShape::Kind::Box, center);
+  s.size = size;
   return s;
 }
 
 ColliderShape SphereCollider::Shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
+  ColliderShape s = BaseShape(ColliderShape::Kind::Sphere, center);
   s.radius = radius;
-  s.friction = friction;
-  s.bounciness = bounciness;
   return s;
 }
 
 ColliderShape CapsuleCollider::Shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Capsule;
-  s.center = center;
+  ColliderShape s = BaseShape(ColliderShape::Kind::Capsule, center);
   s.radius = radius;
   s.height = height;
   s.direction = direction;
-  s.friction = friction;
-  s.bounciness = bounciness;
   return s;
 }
 

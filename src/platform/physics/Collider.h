@@ -54,6 +54,8 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
+  // A shape of the kind with what every collider has: its centre and its material.
+  ColliderShape BaseShape(ColliderShape::Kind kind, const glm::vec3& center) const;
   void OnEnable() override;
   void OnDisable() override;
 
