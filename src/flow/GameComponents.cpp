@@ -1,6 +1,7 @@
 #include "flow/GameComponents.h"
 
 #include "content/ContentComponents.h"
+#include "economy/EarnComponents.h"
 #include "flow/FlowComponents.h"
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"
@@ -8,6 +9,7 @@
 #include "platform/assets/ComponentRegistry.h"
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
+#include "run/AppearanceComponents.h"
 #include "run/StreetControler.h"
 #include "ui/UIGameComponents.h"
 
@@ -55,6 +57,8 @@ void RegisterGameComponents() {
   RegisterFlowAndHudComponents();
   RegisterFlowComponents();
   RegisterPopupComponents();
+  RegisterAppearanceComponents();
+  RegisterEarnComponents();
 }
 
 }  // namespace game
