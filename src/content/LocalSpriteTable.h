@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/TableBase.h"
+#include "persistence/PlayerPrefsSystem.h"
 
 namespace game {
 
@@ -35,6 +36,21 @@ class LocalSpriteTable final : public TableBase<LocalSpriteData> {
   std::string JA(std::string_view id) const { return FieldOr(id, &LocalSpriteData::JA); }
   std::string ZH_TW(std::string_view id) const { return FieldOr(id, &LocalSpriteData::ZH_TW); }
   std::string ZH_CH(std::string_view id) const { return FieldOr(id, &LocalSpriteData::ZH_CH); }
+
+  // The sprite name in a language, or "" when the table has no such row.
+  std::string ForLanguage(std::string_view id, eLanguage language) const {
+    switch (language) {
+      case eLanguage::ZH_TW:
+        return ZH_TW(id);
+      case eLanguage::ZH_CH:
+        return ZH_CH(id);
+      case eLanguage::JA:
+        return JA(id);
+      case eLanguage::EN:
+        break;
+    }
+    return EN(id);
+  }
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "popups/PopupOption.h"
 #include "popups/PopupRateUs.h"
 #include "run/DogControler.h"
+#include "run/JumpEffectElement.h"
 #include "ui/BottomGroup.h"
 #include "ui/CanvasMain.h"
 #include "ui/GameGroup.h"
@@ -27,12 +28,22 @@ void RegisterFlowAndHudComponents() {
       .Field("TweenTime", &GameStateControler::TweenTime);
 
   registry.Register<DogControler>("DogControler")
+      .Field("RigidbodyDog", &DogControler::RigidbodyDog)
       .Field("RunCamera", &DogControler::RunCamera)
       .Field("CameraOffset", &DogControler::CameraOffset)
       .Field("TransformActor", &DogControler::TransformActor)
       .Field("TransformActorToFollow", &DogControler::TransformActorToFollow)
       .Field("TransformBoxAnchor", &DogControler::TransformBoxAnchor)
+      .Field("AnimatorDog", &DogControler::AnimatorDog)
+      .Field("AnimatorActor", &DogControler::AnimatorActor)
+      .Field("AnimatorActor2", &DogControler::AnimatorActor2)
+      .Field("AnimatorBoxAnchor", &DogControler::AnimatorBoxAnchor)
+      .Field("ParticlePower", &DogControler::ParticlePower)
       .Field("TransformJumpPoint", &DogControler::TransformJumpPoint);
+  registry.Register<JumpEffectElement>("JumpEffectElement")
+      .Field("ImageEffect", &JumpEffectElement::ImageEffect)
+      .Field("AnimatorJumpEffect", &JumpEffectElement::AnimatorJumpEffect)
+      .Field("DisappearTime", &JumpEffectElement::DisappearTime);
 
   registry.Register<CanvasMain>("CanvasMain")
       .Field("gameGroup", &CanvasMain::gameGroup)

@@ -41,20 +41,6 @@ std::vector<std::string> Subtags(std::string_view tag) {
   return out;
 }
 
-std::string LogoSprite(const LocalSpriteTable& table, eLanguage language) {
-  switch (language) {
-    case eLanguage::EN:
-      return table.EN(SceneLoader::kLogoSpriteId);
-    case eLanguage::ZH_TW:
-      return table.ZH_TW(SceneLoader::kLogoSpriteId);
-    case eLanguage::ZH_CH:
-      return table.ZH_CH(SceneLoader::kLogoSpriteId);
-    case eLanguage::JA:
-      return table.JA(SceneLoader::kLogoSpriteId);
-  }
-  return {};
-}
-
 }  // namespace
 
 eLanguage SceneLoader::LanguageOfDevice(std::string_view tag) {
@@ -182,7 +168,7 @@ engine::Task<void> SceneLoader::FollowSceneLoad(Handle<SceneLoader> self, engine
 engine::Task<void> SceneLoader::ShowLogo(Handle<SceneLoader> self, eLanguage language) {
   engine::Task<std::shared_ptr<LocalSpriteTable>> load = ResourceStation::LoadJson<LocalSpriteTable>();
   const std::shared_ptr<LocalSpriteTable> table = co_await load;
-  const std::string name = table ? LogoSprite(*table, language) : std::string();
+  const std::string name = table ? table->ForLanguage(kLogoSpriteId, language) : std::string();
   if (name.empty()) {
     engine::Log::Error("SceneLoader: the LocalSpriteTable has no {0} picture for {1}; the boot screen shows no logo",
                        kLogoSpriteId, eLanguageName(language));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "persistence/PlayerDataSystem.h"
 #include "platform/core/Log.h"
 
 namespace game {
@@ -9,6 +10,19 @@ namespace game {
 void TutorialSystem::Initialize(eFeatureTip bits) {
   engine::Log::Info("FeatureTip = {0}", static_cast<int32_t>(bits));
   featureTip = bits;
+}
+
+bool TutorialSystem::HadTip(eFeatureTip tip) const {
+  const auto bits = static_cast<int32_t>(tip);
+  return (static_cast<int32_t>(featureTip) & bits) == bits;
+}
+
+void TutorialSystem::TouchTip(eFeatureTip tip) {
+  if (HadTip(tip)) return;
+  featureTip = static_cast<eFeatureTip>(static_cast<int32_t>(featureTip) | static_cast<int32_t>(tip));
+  // A normal event of play, so at information level like the start-up line.
+  engine::Log::Info("TouchTip({0}) : {1}", static_cast<int32_t>(tip), static_cast<int32_t>(featureTip));
+  PlayerDataSystem::Instance().SetTip(static_cast<int32_t>(featureTip));
 }
 
 void TutorialSystem::RegisterUIControlling(IUIControllingObserver* observer) {

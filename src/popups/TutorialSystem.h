@@ -1,6 +1,6 @@
 #pragma once
-// The tutorial. For now it keeps the tips the player has seen (given at start-up from
-// the save) and is the subject that tells the popup queue while a tutorial step holds
+// The tutorial. It keeps the tips the player has seen (given at start-up from the save,
+// written back to the save when one more is seen) and is the subject that tells the popup queue while a tutorial step holds
 // the screen (so no queued popup comes up over it); the tips themselves come with the
 // tutorial work. It also observes the popup layer's open state, which it does not act
 // on yet.
@@ -30,6 +30,12 @@ class TutorialSystem final : public engine::Singleton<TutorialSystem>,
 
   // At start-up, with the saved tips: logs "FeatureTip = <bits>" and keeps them.
   void Initialize(eFeatureTip bits);
+
+  // True when every bit of the tip is in the seen set.
+  bool HadTip(eFeatureTip tip) const;
+  // Marks the tip seen and writes the set to the save at once; a tip already seen
+  // changes nothing (no line, no write).
+  void TouchTip(eFeatureTip tip);
 
   void RegisterUIControlling(IUIControllingObserver* observer) override;
   void UnRegisterUIControlling(IUIControllingObserver* observer) override;

@@ -32,7 +32,10 @@ enum class eDogStateNow : int32_t { Idle = 0, Opening = 1, Flying = 2, Ending = 
 // The member name ("Opening"); "" for a value outside the enumeration.
 std::string_view eDogStateNowName(eDogStateNow state);
 
+class CanvasMain;
 class DogPart;
+class GameStateControler;
+class StreetControler;
 class Treasure;
 class IDogState;
 class DogStateContext;
@@ -109,6 +112,17 @@ class DogControler : public engine::Component {
   // The current run state; null before the first.
   IDogState* CurrentState() const;
 
+  // What the run reaches in the game scene (through the game system; null when the
+  // scene has none): the street, the HUD, the game states.
+  StreetControler* Street() const;
+  CanvasMain* Hud() const;
+  GameStateControler* GameStates() const;
+
+  // Plays a state from its start on an animator of the rig, when it is set.
+  static void Play(const engine::Handle<engine::Animator>& animator, const std::string& state, int layer = 0);
+  // Plays it on a layer unless it already plays there.
+  static void PlayOnLayer(const engine::Handle<engine::Animator>& animator, const std::string& state, int layer = 0);
+
  protected:
   void Start() override;
   void Update() override;
@@ -119,6 +133,10 @@ class DogControler : public engine::Component {
   static engine::Task<void> InitRoutine(engine::Handle<DogControler> self);
   static engine::Task<void> InitDogRoutine(engine::Handle<DogControler> self);
   static engine::Task<void> InitTreasureRoutine(engine::Handle<DogControler> self);
+
+  mutable engine::Handle<StreetControler> street_;
+  mutable engine::Handle<CanvasMain> hud_;
+  mutable engine::Handle<GameStateControler> gameStates_;
 };
 
 }  // namespace game

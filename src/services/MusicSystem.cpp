@@ -26,9 +26,19 @@ SoundName MusicSystem::LastSound() { return lastSound_; }
 
 int MusicSystem::SoundCount() { return soundCount_; }
 
+void MusicSystem::PlaySoundLoop(SoundName sound) {
+  if (sound == SoundName::None || sound == soundLoopNow_) return;
+  soundLoopNow_ = sound;
+}
+
+void MusicSystem::StopSoundLoop() { soundLoopNow_ = SoundName::None; }
+
+SoundName MusicSystem::SoundLoopNow() { return soundLoopNow_; }
+
 void MusicSystem::ResetSounds() {
   lastSound_ = SoundName::None;
   soundCount_ = 0;
+  soundLoopNow_ = SoundName::None;
 }
 
 }  // namespace game

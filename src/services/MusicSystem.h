@@ -1,6 +1,7 @@
 #pragma once
 // The game's music and sounds. For now it records whether the music is turned down
-// while a popup is up and which sound effect the game asked for last; the audio layer
+// while a popup is up, which sound effect the game asked for last and which effect the
+// looping channel plays (the run-up steps, the jetpack); the audio layer
 // (music and sound sources on the engine's audio module, clips loaded by name) comes
 // with the sound work, keeping these calls.
 #include <cstdint>
@@ -40,6 +41,14 @@ class MusicSystem {
   // The last effect asked for (None before the first), and how many were asked for.
   static SoundName LastSound();
   static int SoundCount();
+  // Starts the effect looping on the loop channel, replacing the one playing; asking
+  // again for the one playing changes nothing. For now only recorded, like PlaySound.
+  static void PlaySoundLoop(SoundName sound);
+  // Stops the loop channel.
+  static void StopSoundLoop();
+  // The effect the loop channel plays, None when stopped.
+  static SoundName SoundLoopNow();
+
   // Forgets the recorded requests (tests start from a clean slate).
   static void ResetSounds();
 
@@ -47,6 +56,7 @@ class MusicSystem {
   inline static bool volumeDown_ = false;
   inline static SoundName lastSound_ = SoundName::None;
   inline static int soundCount_ = 0;
+  inline static SoundName soundLoopNow_ = SoundName::None;
 };
 
 }  // namespace game

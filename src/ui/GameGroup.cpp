@@ -19,25 +19,6 @@ namespace game {
 
 using engine::Handle;
 
-namespace {
-
-// The sprite name of a row in the player's language.
-std::string LocalSprite(const LocalSpriteTable& table, const char* row) {
-  switch (PlayerPrefsSystem::NowLanguage()) {
-    case eLanguage::ZH_TW:
-      return table.ZH_TW(row);
-    case eLanguage::ZH_CH:
-      return table.ZH_CH(row);
-    case eLanguage::JA:
-      return table.JA(row);
-    case eLanguage::EN:
-      break;
-  }
-  return table.EN(row);
-}
-
-}  // namespace
-
 std::shared_ptr<engine::Sprite> GameGroup::Cut(const engine::Sprite& sprite, const glm::vec4& pixels) {
   auto part = std::make_shared<engine::Sprite>();
   part->name = sprite.name + "_Part";
@@ -77,8 +58,8 @@ engine::Task<void> GameGroup::SetPictures(Handle<GameGroup> self) {
   engine::Task<std::shared_ptr<LocalSpriteTable>> load = ResourceStation::LoadJson<LocalSpriteTable>();
   const std::shared_ptr<LocalSpriteTable> table = co_await load;
   if (!self.Get() || !table) co_return;
-  const std::string outOfPower = LocalSprite(*table, kOutOfPowerRow);
-  const std::string newBest = LocalSprite(*table, kNewBestRow);
+  const std::string outOfPower = table->ForLanguage(kOutOfPowerRow, PlayerPrefsSystem::NowLanguage());
+  const std::string newBest = table->ForLanguage(kNewBestRow, PlayerPrefsSystem::NowLanguage());
   engine::Task<std::shared_ptr<engine::Sprite>> loadSign = engine::AtlasCache::LoadSprite("UIAtlas/" + outOfPower);
   const std::shared_ptr<engine::Sprite> sign = co_await loadSign;
   engine::Task<std::shared_ptr<engine::Sprite>> loadBadge = engine::AtlasCache::LoadSprite("UIAtlas/" + newBest);
@@ -120,6 +101,9 @@ void GameGroup::ShowEnergyTank(bool isShow, float energy) {
                          maxValue);
   }
   fuel->SetFillAmount(1.0f);
+  // A full tank, or none: the out-of-fuel sign of the last flight goes (it would stay
+  // over the home screen otherwise).
+  if (engine::Image* sign = ImageOutOfPower.Get()) sign->color = engine::Color::Clear();
 }
 
 void GameGroup::UpdateEnergyTank(float energy) {

@@ -1,0 +1,210 @@
+#pragma once
+// The run states of the dog. One run goes Idle → Opening (run-up and take-off) →
+// Flying → Ending (or EndingFailed after a failed take-off) → Earning, and the earn
+// popup's reset brings the dog back to Idle.
+//
+// A state is a plain object made afresh for every change (DogControler::SetState); its
+// constructor writes the controller's DogStateNow. Routines, timers and tweens that a
+// state starts belong to the controller and run to their end after the state is gone,
+// so they reach the dog through a handle, never through the state.
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/core/Object.h"
+#include "platform/core/Task.h"
+#include "run/DogControler.h"
+
+namespace game {
+
+class IDogState {
+ public:
+  explicit IDogState(DogControler* dog) : Dog(dog) {}
+  virtual ~IDogState() = default;
+  IDogState(const IDogState&) = delete;
+  IDogState& operator=(const IDogState&) = delete;
+
+  DogControler* Dog;
+
+  virtual void StateStart() = 0;
+  virtual void StateUpdate() = 0;
+  virtual void StateFixedUpdate() = 0;
+  virtual void StateLateUpdate() = 0;
+  virtual void StateEnd() = 0;
+};
+
+// Holds the current state. A change is often asked for from inside the current state's
+// own call (a tap in StateUpdate takes off), so the state it replaces is kept alive
+// until the next change.
+class DogStateContext {
+ public:
+  std::unique_ptr<IDogState> DogState;
+
+  // The old state's StateEnd, then the new one's StateStart.
+  void SetState(std::unique_ptr<IDogState> next);
+  void StateUpdate();
+  void StateFixedUpdate();
+  void StateLateUpdate();
+
+ private:
+  std::unique_ptr<IDogState> previous_;
+};
+
+class DogStateIdle final : public IDogState {
+ public:
+  explicit DogStateIdle(DogControler* dog);
+  void StateStart() override;
+  void StateUpdate() override {}
+  void StateFixedUpdate() override {}
+  void StateLateUpdate() override {}
+  void StateEnd() override {}
+};
+
+// The grade of a take-off, by where the dog is against the take-off mark at the tap.
+enum class eJumpEffect : int32_t { Fail = 0, OK = 1, Good = 2, Super = 3 };
+
+class DogStateOpening final : public IDogState {
+ public:
+  // A tap counts once the dog is past the mark minus this distance.
+  static constexpr float kTapFrom = -2.5f;
+
+  explicit DogStateOpening(DogControler* dog);
+  void StateStart() override;
+  // The take-off tap.
+  void StateUpdate() override;
+  void StateFixedUpdate() override {}
+  void StateLateUpdate() override {}
+  void StateEnd() override;
+
+  // Grades the tap, pushes the dog off and flies (or fails).
+  void Jump();
+  void JumpFailed();
+  static void ShowJumpEffect(eJumpEffect grade);
+  // The camera pulls back during the run-up and comes in again before the mark.
+  void ZoomOutCamera(float z) const;
+  void ZoomInCamera(float z) const;
+
+  // The grade for a distance d from the mark (d = actor z − mark z), and the share of
+  // the full take-off impulse it gives (0 for Fail).
+  static eJumpEffect Grade(float d);
+  static float Power(eJumpEffect grade);
+  // The take-off impulse's size at a Jump level with a grade's power.
+  static float ImpulseMagnitude(int jumpLevel, float power);
+
+ private:
+  // The run-up timeline (started by StateStart, not stopped with the state).
+  static engine::Task<void> DelayJump(engine::Handle<DogControler> dog);
+};
+
+class DogStateFlying final : public IDogState {
+ public:
+  static constexpr float kThrust = 14.0f;
+  static constexpr float kCeiling = 250.0f;
+
+  explicit DogStateFlying(DogControler* dog);
+
+  float SpeedY = 0.0f;  // kept for the developer panel; the flight does not use it
+  // Seconds of burn left.
+  float JetpackTime;
+  // The last street block asked for.
+  int32_t LastMap = 0;
+  // The thrust's direction: 60° above forward.
+  glm::vec3 force{0.0f, 0.86602545f, 0.49999997f};
+  // Seconds flown.
+  float lockframe = 0.0f;
+  bool IsShowUI = false;
+  bool IsShowTheBest = false;
+
+  void StateStart() override;
+  void StateUpdate() override;
+  void StateFixedUpdate() override;
+  void StateLateUpdate() override;
+  void StateEnd() override;
+
+  // After the first second: the distance text, the energy tank, gravity, the hold tip.
+  void ShowUI();
+  void MoveCamera(float x) const;
+
+  // The flight's forces for one step, from the body's velocity, whether the screen is
+  // held and the height; what each rule gives (tests read them one by one).
+  struct Forces {
+    glm::vec3 thrust{0.0f};
+    glm::vec3 drag{0.0f};
+    glm::vec3 lift{0.0f};
+    glm::vec3 ceiling{0.0f};
+  };
+  // Thrust while boosting: 14 along the thrust direction; falling, its up part becomes
+  // 9.8 (slower than 10) or 0 (10 or faster).
+  static glm::vec3 Thrust(const glm::vec3& direction, float verticalVelocity);
+  // Air drag back: 0 up to 20 forward, growing to 10 at 520 (only above 0.1 forward).
+  static float Drag(float forwardVelocity);
+  // Glide lift up: 3.8, plus up to 9.8 more for fall speeds from 20 to 100.
+  static float Lift(float verticalVelocity);
+  // The soft ceiling's push down for a rising dog above 250: 15 to 50 (0 otherwise).
+  static float Ceiling(float height, float verticalVelocity);
+};
+
+class DogStateEnding : public IDogState {
+ public:
+  explicit DogStateEnding(DogControler* dog);
+
+  // The farthest actor position of the ending.
+  glm::vec3 BestPosition{0.0f};
+
+  void StateStart() override;
+  void StateUpdate() override {}
+  void StateFixedUpdate() override {}
+  void StateLateUpdate() override;
+  void StateEnd() override {}
+
+  // The landing timelines, with and without a reward.
+  static constexpr float kRewardSeconds = 5.5f;
+  static constexpr float kNoRewardSeconds = 4.0f;
+
+ protected:
+  // Stops the dog where it is: no gravity, no velocity, no turn.
+  void StopDog() const;
+
+ private:
+  static engine::Task<void> DelayEarn(engine::Handle<DogControler> dog);
+};
+
+class DogStateEndingFailed final : public DogStateEnding {
+ public:
+  static constexpr float kFailSeconds = 1.5f;
+
+  explicit DogStateEndingFailed(DogControler* dog);
+  void StateStart() override;
+
+ private:
+  static engine::Task<void> DelayEarn(engine::Handle<DogControler> dog);
+};
+
+class DogStateEarning final : public IDogState {
+ public:
+  explicit DogStateEarning(DogControler* dog, std::string itemID = "");
+
+  // The reward key won on the run ("" for none).
+  std::string ItemID;
+
+  void StateStart() override;
+  void StateUpdate() override {}
+  void StateFixedUpdate() override {}
+  void StateLateUpdate() override {}
+  void StateEnd() override;
+
+  // The best record, the earn popup, and a second later the reward on the dog.
+  void Scoring();
+  static void CheckReward(engine::Handle<DogControler> dog, const std::string& rewardKey);
+  static void ChangeDog(engine::Handle<DogControler> dog, const std::string& dogID);
+  static void ChangeDogDecorate(engine::Handle<DogControler> dog, const std::string& itemID);
+
+ private:
+  static engine::Task<void> CheckRewardRoutine(engine::Handle<DogControler> dog, std::string rewardKey);
+  static engine::Task<void> ChangeDogRoutine(engine::Handle<DogControler> dog, std::string dogID);
+  static engine::Task<void> ChangeDogDecorateRoutine(engine::Handle<DogControler> dog, std::string itemID);
+  // Loads the new dog's model once the game has left the run.
+  static engine::Task<void> DelayInitDog(engine::Handle<DogControler> dog);
+};
+
+}  // namespace game
