@@ -186,7 +186,13 @@ engine::Task<void> DogControler::InitDogRoutine(engine::Handle<DogControler> sel
       go->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
       go->transform().SetLocalScale(glm::vec3(1.0f));
       dog->AnimatorCloneDog = engine::Handle<engine::Animator>(go->GetComponentInChildren<engine::Animator>(true));
-      if (engine::Animator* animator = dog->AnimatorCloneDog.Get()) animator->Rebind();
+      if (engine::Animator* animator = dog->AnimatorCloneDog.Get()) {
+        animator->Rebind();
+        // The landing's roll and slide play once and hold their last pose.
+        for (const char* once : {"Roll", "Slide"}) {
+          if (animator->HasState(once)) animator->SetLoop(once, false);
+        }
+      }
     } else {
       dog->AnimatorCloneDog = {};
     }
@@ -228,6 +234,9 @@ engine::Task<void> DogControler::InitTreasureRoutine(engine::Handle<DogControler
   if (!dog || !box) co_return;
   dog->CloneBox = box;
   dog->AnimatorCloneBox = engine::Handle<engine::Animator>(box->GetComponentInChildren<engine::Animator>(true));
+  // The lid opens once and stays open.
+  if (engine::Animator* animator = dog->AnimatorCloneBox.Get(); animator && animator->HasState("Show"))
+    animator->SetLoop("Show", false);
 }
 
 void DogControler::SetTreasure(const std::string& itemID) {

@@ -26,7 +26,7 @@ constexpr glm::vec3 kBack{0.0f, 0.0f, -1.0f};
 bool Held() { return engine::Input::GetKey(engine::KeyCode::Space) || engine::Input::anyKey(); }
 
 void PlayFlame(const DogControler& dog) {
-  if (engine::ParticleSystem* flame = dog.ParticlePower.Get(); flame && !flame->isPlaying()) flame->Play();
+  if (engine::ParticleSystem* flame = dog.ParticlePower.Get(); flame && !flame->isEmitting()) flame->Play();
 }
 
 void StopFlame(const DogControler& dog) {

@@ -479,9 +479,9 @@ int BuildDog(Document& doc, const std::string& name, const DogShape& s, bool wit
     doc.SetMesh(tail, std::move(parts));
   }
 
-  doc.AddNode("Joint_Head", head, s.jointHead);
-  doc.AddNode("Joint_Cloak", body, s.jointCloak);
-  doc.AddNode("Joint_Body", body, s.jointBody);
+  doc.AddNode(kJointHead, head, s.jointHead);
+  doc.AddNode(kJointCloak, body, s.jointCloak);
+  doc.AddNode(kJointBody, body, s.jointBody);
 
   if (!withAnimations) return root;
 

@@ -77,6 +77,11 @@ struct DogShape {
 
 DogShape MakeDogShape(const Breed& breed);
 
+// The empty nodes the decorations are attached to (DogShape::jointHead and the others).
+inline constexpr const char* kJointHead = "Joint_Head";
+inline constexpr const char* kJointCloak = "Joint_Cloak";
+inline constexpr const char* kJointBody = "Joint_Body";
+
 // The dog under a new root node named `name`, with the clips Stand, Run, Fly, Roll, Slide.
 // Returns the root node.
 int BuildDog(Document& doc, const std::string& name, const DogShape& shape, bool withAnimations);

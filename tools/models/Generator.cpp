@@ -116,6 +116,27 @@ std::vector<ItemRow> ReadItems(const fs::path& path) {
   return rows;
 }
 
+// A template's reference to a model node: its path from the template root, whose
+// first object is the model's root node.
+std::string NodeRef(const Document& doc, const char* nodeName) {
+  const int node = doc.Find(nodeName);
+  if (node < 0) throw std::logic_error(std::string("the model has no node ") + nodeName);
+  return doc.PathOf(node);
+}
+
+// The dog's DogPart, bound to the model's decoration joints.
+json DogComponents(const Document& dog) {
+  return json::array({{{"type", "DogPart"},
+                       {"TransformJoinHead", NodeRef(dog, kJointHead)},
+                       {"TransformJoinCloak", NodeRef(dog, kJointCloak)},
+                       {"TransformJoinBody", NodeRef(dog, kJointBody)}}});
+}
+
+// The chest's Treasure, showing the reward's icon at the item anchor.
+json TreasureComponents(const Document& chest) {
+  return json::array({{{"type", "Treasure"}, {"TransformItem", NodeRef(chest, kTreasureItemAnchor)}}});
+}
+
 class Writer {
  public:
   explicit Writer(fs::path out) : out_(std::move(out)) {}
@@ -124,14 +145,18 @@ class Writer {
     const std::vector<uint8_t> glb = doc.Glb();
     Write("Models/" + folder + "/" + name + ".glb", std::string(glb.begin(), glb.end()), doc.Triangles());
   }
-  void Template(const std::string& category, const std::string& name, const std::string& folder) {
-    const json t = {{"name", name}, {"model", "Assets/Models/" + folder + "/" + name + ".glb"}};
+  // components: the template root's components (a JSON array), or null for none.
+  void Template(const std::string& category, const std::string& name, const std::string& folder,
+                const json& components = nullptr) {
+    json t = {{"name", name}, {"model", "Assets/Models/" + folder + "/" + name + ".glb"}};
+    if (!components.is_null()) t["components"] = components;
     Write("Templates/" + category + "/" + name + ".prefab", t.dump(2) + "\n", 0);
   }
   // A model with its template in the category of the same name.
-  void Both(const std::string& folder, const std::string& name, const Document& doc) {
+  void Both(const std::string& folder, const std::string& name, const Document& doc,
+            const json& components = nullptr) {
     Model(folder, name, doc);
-    Template(folder, name, folder);
+    Template(folder, name, folder, components);
   }
 
   // Writes the stamp and removes what the last run wrote and this one did not.
@@ -190,7 +215,7 @@ GenerateResult GenerateModels(const fs::path& dogTable, const fs::path& itemTabl
       const DogShape shape = MakeDogShape(FindBreed(Lower(dog.id + " " + dog.asset)));
       Document model;
       BuildDog(model, dog.asset, shape, true);
-      w.Both("Dogs", dog.asset, model);
+      w.Both("Dogs", dog.asset, model, DogComponents(model));
 
       Document icon;
       BuildDog(icon, dog.asset, shape, false);
@@ -221,7 +246,7 @@ GenerateResult GenerateModels(const fs::path& dogTable, const fs::path& itemTabl
     {
       Document chest;
       BuildTreasure(chest);
-      w.Both("Treasure", "Treasure", chest);
+      w.Both("Treasure", "Treasure", chest, TreasureComponents(chest));
     }
     for (int i = 1; i <= 3; ++i) {
       const std::string name = "Map0" + std::to_string(i);

@@ -8,6 +8,7 @@
 //   Models/StreetBlocks/Map01.glb .. Map03.glb
 //   Models/Street/TakeOffMark.glb, StartWall.glb
 //   Templates/<Category>/<Name>.prefab            {"name": ..., "model": "Assets/Models/..."}
+//                                                 (dogs add their DogPart, the chest its Treasure)
 // and the stamp file models.stamp listing what it wrote. Files whose bytes did not change
 // are left alone; files that an earlier run wrote and this one did not are removed.
 #include <cstddef>

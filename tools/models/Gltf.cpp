@@ -425,6 +425,19 @@ Affine Document::World(int n) const {
   return a;
 }
 
+int Document::Find(const std::string& name) const {
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (nodes_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string Document::PathOf(int n) const {
+  std::string path = node(n).name;
+  for (int p = node(n).parent; p >= 0; p = node(p).parent) path = node(p).name + "/" + path;
+  return path;
+}
+
 Bounds Document::SceneBounds(const Affine& extra) const {
   Bounds b;
   for (size_t i = 0; i < nodes_.size(); ++i) {

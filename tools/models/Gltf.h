@@ -171,6 +171,10 @@ class Document {
 
   // The node's placement in the scene (through its parents).
   Affine World(int node) const;
+  // The first node of the name, or -1.
+  int Find(const std::string& name) const;
+  // The names from the node's scene root down to the node, joined by '/'.
+  std::string PathOf(int node) const;
   // Bounds of every mesh vertex in the scene, under an extra placement.
   Bounds SceneBounds(const Affine& extra = {}) const;
   size_t Triangles() const;

@@ -81,6 +81,11 @@ void BuildTreasure(Document& doc) {
     doc.SetMesh(lid, std::move(parts));
   }
 
+  // The reward's icon: small and hidden inside the shut chest, under the gold.
+  const Vec3 itemInside{0, 0.16f, 0}, itemShown{0, baseH + 0.34f, -0.03f};
+  constexpr float itemInsideScale = 0.28f, itemShownScale = 0.5f;
+  const int item = doc.AddNode(kTreasureItemAnchor, chest, itemInside, {}, Vec3{1, 1, 1} * itemInsideScale);
+
   Animation& idle = doc.AddAnimation("Idle");
   idle.Sample(
       chest, 1.6f, 17,
@@ -109,7 +114,13 @@ void BuildTreasure(Document& doc) {
       },
       Path::Translation);
 
-  // Show: a squash, the lid flies open past its rest and settles, the gold rises and swells.
+  idle.Sample(
+      item, 1.6f, 2, [&](float) { return itemInside; }, Path::Translation);
+  idle.Sample(
+      item, 1.6f, 2, [&](float) { return Vec3{1, 1, 1} * itemInsideScale; }, Path::Scale);
+
+  // Show: a squash, the lid flies open past its rest and settles, the gold rises and
+  // swells, and the icon pops up out of the gold.
   Animation& show = doc.AddAnimation("Show");
   auto open = [](float p) {
     if (p < 0.15f) return -4.0f * Sin(p / 0.15f * kPi);
@@ -140,6 +151,19 @@ void BuildTreasure(Document& doc) {
       [](float p) {
         const float t = std::clamp((p - 0.2f) / 0.6f, 0.0f, 1.0f);
         return Vec3{1, 1, 1} * (1 + 0.15f * t);
+      },
+      Path::Scale);
+  // Out once the lid is half open, a little past its place (ease-out back), then held.
+  auto rise = [](float p) {
+    const float t = std::clamp((p - 0.25f) / 0.5f, 0.0f, 1.0f) - 1.0f;
+    return 1.0f + 2.7f * t * t * t + 1.7f * t * t;
+  };
+  show.Sample(
+      item, 0.8f, 17, [&](float p) { return Lerp(itemInside, itemShown, rise(p)); }, Path::Translation);
+  show.Sample(
+      item, 0.8f, 17,
+      [&](float p) {
+        return Vec3{1, 1, 1} * Lerp(itemInsideScale, itemShownScale, std::min(1.0f, rise(p)));
       },
       Path::Scale);
 }

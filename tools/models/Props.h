@@ -5,7 +5,12 @@
 
 namespace tools {
 
+// The empty node in the chest where the reward's icon (a unit-sized model) is put.
+inline constexpr const char* kTreasureItemAnchor = "ItemAnchor";
+
 // Chest facing -z (towards the camera behind the dog); clips Idle and Show; lid node Lid.
+// The item anchor scales a unit icon to half the chest's width: shut away inside the
+// chest at rest and in Idle, raised out of it above the gold as Show opens the lid.
 void BuildTreasure(Document& doc);
 // Gold coin, 1 across, its face towards -z.
 void BuildCoin(Document& doc);

@@ -1,0 +1,305 @@
+// The dog's run in the real game scene (physics on): the take-off grades and impulses,
+// the failed take-off, the flight's rules, the street it asks for, the landing
+// timelines, the scoring and the prize put on the dog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "economy/GachaSystem.h"
+#include "economy/ValueSystem.h"
+#include "persistence/PlayerDataSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "popups/TutorialSystem.h"
+#include "run/DogStates.h"
+#include "run/StreetControler.h"
+#include "services/MusicSystem.h"
+#include "ui/HudSceneFixture.h"
+
+namespace {
+
+using game::DogStateFlying;
+using game::DogStateOpening;
+using game::eDogStateNow;
+using game::eJumpEffect;
+using game::eGameStateNow;
+
+class DogRunTest : public hud_test::HudSceneFixture {
+ protected:
+  void SetUp() override {
+    HudSceneFixture::SetUp();
+    physics_.Install(engine);
+  }
+
+  // The game scene with the dog's first model loaded and the Idle state entered.
+  void LoadRun() {
+    ASSERT_NO_FATAL_FAILURE(LoadGame());
+    ASSERT_TRUE(StepUntil([this] { return Dog()->CurrentState() && Dog()->CloneDog; }, 60))
+        << "the dog's model did not load";
+  }
+  // The start tap on the press-to-start area.
+  void StartRun() {
+    TapCanvas({540, 1250});
+    ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Opening);
+  }
+  // A press (any mouse button) on one frame, released on the next.
+  void Press() {
+    engine.Step(16667, [&] { engine.input().SetMouseButton(1, true); });
+    engine.Step(16667, [&] { engine.input().SetMouseButton(1, false); });
+  }
+  // One frame of exactly one physics step, with the button held or not.
+  void Hold(bool held) {
+    engine.Step(engine::kFixedStepUs, [&] { engine.input().SetMouseButton(1, held); });
+  }
+  // The dog put down at a distance along the street, its run-up animation off.
+  void PutDogAt(float z) {
+    Dog()->AnimatorDog->SetEnabled(false);
+    Dog()->transform().SetLocalPosition({0, 0, z});
+  }
+  float MarkZ() const { return Dog()->TransformJumpPoint->position().z; }
+  // Stops the run-up where the dog stands d from the take-off mark.
+  void PlaceAt(float d) {
+    Dog()->AnimatorDog->SetEnabled(false);
+    Dog()->transform().SetLocalPosition({0, 0, MarkZ() + d - 0.5f});
+  }
+  game::StreetControler* Street() const { return Dog()->Street(); }
+  // Frames until the dog is in the state; the seconds it took (-1 when never).
+  double SecondsUntil(eDogStateNow state, double limit = 20.0) {
+    for (int frame = 0; frame <= static_cast<int>(limit * 60); ++frame) {
+      if (Dog()->DogStateNow == state) return frame / 60.0;
+      StepFrames(1);
+    }
+    return -1.0;
+  }
+
+  engine::PhysicsWorld physics_;
+};
+
+TEST(TakeOffGrade, BandEdgesBelongToTheUpperBand) {
+  const struct {
+    float d;
+    eJumpEffect grade;
+  } cases[] = {{-2.4f, eJumpEffect::OK},    {-1.5001f, eJumpEffect::OK}, {-1.5f, eJumpEffect::Good},
+               {-0.5001f, eJumpEffect::Good}, {-0.5f, eJumpEffect::Super}, {0.6999f, eJumpEffect::Super},
+               {0.7f, eJumpEffect::Good},   {1.7f, eJumpEffect::OK},     {2.8999f, eJumpEffect::OK},
+               {2.9f, eJumpEffect::Fail},   {6.0f, eJumpEffect::Fail}};
+  for (const auto& c : cases) EXPECT_EQ(DogStateOpening::Grade(c.d), c.grade) << "d = " << c.d;
+}
+
+TEST(TakeOffGrade, TheImpulseGrowsWithTheJumpLevelAndTheGrade) {
+  EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(1, DogStateOpening::Power(eJumpEffect::Super)), 10.0f);
+  EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(1, DogStateOpening::Power(eJumpEffect::Good)), 9.0f);
+  EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(1, DogStateOpening::Power(eJumpEffect::OK)), 7.5f);
+  EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(5, DogStateOpening::Power(eJumpEffect::Super)), 14.0f);
+  EXPECT_FLOAT_EQ(DogStateOpening::Power(eJumpEffect::Fail), 0.0f);
+}
+
+TEST(FlightForces, EachRuleByTable) {
+  const glm::vec3 dir{0.0f, 0.86602545f, 0.49999997f};
+  // Thrust: rising keeps the full 60° push; falling slower than 10 pushes up by 9.8,
+  // falling faster only forward.
+  const struct {
+    float vy, y;
+  } thrust[] = {{3.0f, 12.124356f}, {0.0f, 12.124356f}, {-0.01f, 9.8f}, {-9.99f, 9.8f}, {-10.0f, 0.0f}, {-30.0f, 0.0f}};
+  for (const auto& c : thrust) {
+    const glm::vec3 t = DogStateFlying::Thrust(dir, c.vy);
+    EXPECT_NEAR(t.y, c.y, 1e-4f) << "vy " << c.vy;
+    EXPECT_NEAR(t.z, 7.0f, 1e-4f);
+  }
+  const struct {
+    float vz, drag;
+  } drag[] = {{0.05f, 0.0f}, {20.0f, 0.0f}, {270.0f, 5.0f}, {520.0f, 10.0f}, {900.0f, 10.0f}};
+  for (const auto& c : drag) EXPECT_NEAR(DogStateFlying::Drag(c.vz), c.drag, 1e-4f) << "vz " << c.vz;
+  const struct {
+    float vy, lift;
+  } lift[] = {{5.0f, 3.8f}, {0.0f, 3.8f}, {-20.0f, 3.8f}, {-50.0f, 8.7f}, {-100.0f, 13.6f}, {-160.0f, 13.6f}};
+  for (const auto& c : lift) EXPECT_NEAR(DogStateFlying::Lift(c.vy), c.lift, 1e-4f) << "vy " << c.vy;
+  const struct {
+    float height, vy, push;
+  } ceiling[] = {{250.0f, 1.0f, 0.0f}, {250.5f, 1.0f, 16.75f}, {255.0f, 1.0f, 32.5f},
+                 {262.0f, 1.0f, 50.0f}, {262.0f, 0.0f, 0.0f},  {300.0f, -3.0f, 0.0f}};
+  for (const auto& c : ceiling)
+    EXPECT_NEAR(DogStateFlying::Ceiling(c.height, c.vy), c.push, 1e-3f) << "h " << c.height << " vy " << c.vy;
+}
+
+TEST_F(DogRunTest, TheTakeOffTapIsGradedAndPushesTheDogAccordingly) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  const struct {
+    float d;
+    eDogStateNow state;
+    float speed;  // the body's speed after the impulse, at mass 1
+  } cases[] = {{-3.0f, eDogStateNow::Opening, 0.0f},
+               {-2.0f, eDogStateNow::Flying, 7.5f},
+               {-1.0f, eDogStateNow::Flying, 9.0f},
+               {0.1f, eDogStateNow::Flying, 10.0f},
+               {1.2f, eDogStateNow::Flying, 9.0f},
+               {3.5f, eDogStateNow::Ending, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "d = " << c.d);
+    Dog()->ResetGame();
+    Controler()->SetState(eGameStateNow::Idle);
+    StepFrames(2);
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    PlaceAt(c.d);
+    StepFrames(1);
+    Press();
+    EXPECT_EQ(Dog()->DogStateNow, c.state);
+    StepFixedFrame();
+    EXPECT_NEAR(glm::length(Dog()->RigidbodyDog->velocity()), c.speed, 0.05f);
+    if (c.state == eDogStateNow::Flying) {
+      const glm::vec3 v = Dog()->RigidbodyDog->velocity();
+      EXPECT_NEAR(v.y, v.z, 0.05f) << "45° up and forward";
+    }
+  }
+}
+
+TEST_F(DogRunTest, WithoutATapTheTakeOffFailsAfterFourPointSixSecondsAndStillScores) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  EXPECT_NEAR(SecondsUntil(eDogStateNow::Ending), 4.6 - 1.0 / 60, 1.5 / 60);
+  // The failed ending reads as an ending: no gravity, nothing frozen.
+  EXPECT_FALSE(Dog()->RigidbodyDog->useGravity);
+  EXPECT_EQ(Dog()->RigidbodyDog->constraints, engine::RigidbodyConstraints::None);
+  EXPECT_FALSE(Dog()->AnimatorDog->enabled());
+  EXPECT_NEAR(SecondsUntil(eDogStateNow::Earning), 1.5, 1.5 / 60);
+  EXPECT_EQ(Dog()->RigidbodyDog->constraints, engine::RigidbodyConstraints::FreezeAll);
+  EXPECT_TRUE(game::UIStation::Current()->IsLiningUp(game::eUI::Earn));
+  EXPECT_GT(game::PlayerDataSystem::Instance().GetBestRecord(), 10.0f) << "the distance where the dog stood";
+}
+
+TEST_F(DogRunTest, TheJetpackBurnsOnlyAfterTheFirstSecondAndOnlyWhileHeld) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PlaceAt(0.1f);
+  StepFrames(1);
+  Press();
+  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
+  auto* flight = dynamic_cast<DogStateFlying*>(Dog()->CurrentState());
+  ASSERT_NE(flight, nullptr);
+  EXPECT_FLOAT_EQ(flight->JetpackTime, 1.0f) << "Jetpack level 1";
+  EXPECT_FALSE(Dog()->RigidbodyDog->useGravity);
+
+  // Held through the first second: the flame shows, no fuel goes, no gravity yet; the
+  // step that shows the flight display is the first to burn.
+  int frames = 0;
+  while (!flight->IsShowUI && frames++ < 120) {
+    EXPECT_FLOAT_EQ(flight->JetpackTime, 1.0f);
+    Hold(true);
+  }
+  EXPECT_NEAR(flight->lockframe, 1.02f, 0.001f);
+  EXPECT_NEAR(flight->JetpackTime, 0.98f, 1e-5f);
+  EXPECT_TRUE(Dog()->ParticlePower->isEmitting());
+  EXPECT_TRUE(Dog()->RigidbodyDog->useGravity);
+  EXPECT_TRUE(Street()->TransformDistance->gameObject().activeSelf());
+
+  // Released: nothing burns, the flame stops.
+  const float before = flight->JetpackTime;
+  Hold(false);
+  EXPECT_FLOAT_EQ(flight->JetpackTime, before);
+  EXPECT_FALSE(Dog()->ParticlePower->isEmitting());
+
+  // Held again: exactly one second of physics time empties the tank.
+  const float lockAtStart = flight->lockframe;
+  while (flight->JetpackTime > 0.0f && frames++ < 400) Hold(true);
+  EXPECT_NEAR(flight->lockframe - lockAtStart, 1.0f, 0.021f);
+  EXPECT_EQ(game::MusicSystem::SoundLoopNow(), game::SoundName::Jetpack) << "the last burning step starts it again";
+  Hold(true);
+  EXPECT_EQ(game::MusicSystem::SoundLoopNow(), game::SoundName::None);
+  EXPECT_FLOAT_EQ(Game()->ImageEnergyTank->fillAmount(), 0.0f);
+}
+
+TEST_F(DogRunTest, TheFlightAsksForTheStreetAheadAndEndsOnTheGround) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_EQ(Street()->NowStreet(), 3) << "blocks 0 to 2 from the dog's first frame";
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  PlaceAt(0.1f);
+  StepFrames(1);
+  Press();
+  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
+  // Blocks 1 and 2 are shown again, block 3 is loaded once the dog is past 0.
+  ASSERT_TRUE(StepUntil([this] { return Street()->NowStreet() == 4; }, 30));
+  engine::GameObject* block3 = Street()->StreetBlocks.at(3).Get();
+  ASSERT_NE(block3, nullptr);
+  EXPECT_EQ(block3->name, "Map01");
+  EXPECT_FLOAT_EQ(block3->transform().localPosition().z, 1500.0f);
+
+  // Nobody holds: the dog glides down and the flight ends below 0.1.
+  const double flown = SecondsUntil(eDogStateNow::Ending, 30.0);
+  ASSERT_GT(flown, 1.0) << "never before the flight display";
+  EXPECT_LT(Dog()->ActorPosition().y, 0.1f);
+  EXPECT_FALSE(Game()->ImageEnergyTank->transform().parent()->gameObject().activeSelf());
+}
+
+TEST_F(DogRunTest, TheLandingLastsFourSecondsWithoutAPrizeAndFiveAndAHalfWithOne) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  game::GachaSystem::Instance().Init();
+  ASSERT_TRUE(StepUntil([] { return !game::GachaSystem::Instance().RewardList.empty(); }, 30));
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+
+  // A first flight (best under 10) wins nothing.
+  Controler()->SetState(eGameStateNow::Playing);
+  PutDogAt(60.0f);
+  Dog()->SetState(eDogStateNow::Ending);
+  EXPECT_NEAR(SecondsUntil(eDogStateNow::Earning), 4.0, 1.5 / 60);
+  EXPECT_EQ(dynamic_cast<game::DogStateEarning*>(Dog()->CurrentState())->ItemID, "");
+  EXPECT_FLOAT_EQ(data.GetBestRecord(), 60.5f);
+
+  // With a best record, 40 m + 15 reaches the 50 m prize; the landing opens the box.
+  Dog()->ResetGame();
+  PutDogAt(39.5f);
+  Dog()->SetState(eDogStateNow::Ending);
+  EXPECT_NEAR(SecondsUntil(eDogStateNow::Earning), 5.5, 1.5 / 60);
+  EXPECT_EQ(dynamic_cast<game::DogStateEarning*>(Dog()->CurrentState())->ItemID, "1");
+  EXPECT_FLOAT_EQ(data.GetBestRecord(), 60.5f) << "a shorter run keeps the record";
+}
+
+TEST_F(DogRunTest, OnlyARunBeyondTheRecordReplacesIt) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+  data.SetBestRecord(80.5f);
+  PutDogAt(80.0f);  // actor position 80.5: a tie
+  Dog()->SetState(eDogStateNow::Earning);
+  EXPECT_FLOAT_EQ(data.GetBestRecord(), 80.5f);
+  PutDogAt(81.0f);
+  Dog()->SetState(eDogStateNow::Earning);
+  EXPECT_FLOAT_EQ(data.GetBestRecord(), 81.5f);
+  EXPECT_EQ(Top()->TextScore->text(), "81.50m");
+}
+
+TEST_F(DogRunTest, ADogWonOnTheRunComesInOnlyAfterTheRunAndWearsTheOldDogsDecorations) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+  data.SetDogDecorate("Default", game::DogDecorate{"Head_PartyHat", "", ""});
+  const engine::Handle<engine::GameObject> oldModel = Dog()->CloneDog;
+  Controler()->SetState(eGameStateNow::Playing);
+  game::DogStateEarning::CheckReward(engine::Handle<game::DogControler>(Dog()), "3");  // the corgi
+  StepFrames(5);
+  EXPECT_EQ(data.GetNowDog(), "Corgi");
+  EXPECT_EQ(data.GetDogDecorate("Corgi").Head, "Head_PartyHat");
+  StepFrames(30);
+  EXPECT_EQ(Dog()->CloneDog, oldModel) << "still the old dog while the run is on";
+  Controler()->SetState(eGameStateNow::Idle);
+  ASSERT_TRUE(StepUntil([&] { return Dog()->CloneDog && Dog()->CloneDog != oldModel; }, 30));
+  EXPECT_EQ(Dog()->NowDog, "Corgi");
+  EXPECT_EQ(Dog()->CloneDog->name, "1001_corgi_run");
+}
+
+TEST_F(DogRunTest, ADecorationWonGoesOnTheDogAtOnceAndHighKeysMarkTheComingSoonTips) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+  data.SetDogDecorate("Default", game::DogDecorate{"Head_PartyHat", "", ""});
+  const engine::Handle<game::DogControler> dog(Dog());
+  game::DogStateEarning::CheckReward(dog, "4");  // a body decoration
+  StepFrames(5);
+  EXPECT_EQ(data.GetDogDecorate("Default").Body, "Body_DenimVest");
+  EXPECT_EQ(data.GetDogDecorate("Default").Head, "Head_PartyHat");
+
+  game::TutorialSystem& tips = game::TutorialSystem::Instance();
+  game::DogStateEarning::CheckReward(dog, "17");
+  EXPECT_TRUE(tips.HadTip(game::eFeatureTip::ComingSoon_4));
+  EXPECT_FALSE(game::UIStation::Current()->IsLiningUp(game::eUI::ComingSoon));
+  game::DogStateEarning::CheckReward(dog, "25");
+  EXPECT_TRUE(game::UIStation::Current()->IsLiningUp(game::eUI::ComingSoon));
+  StepFrames(5);
+}
+
+}  // namespace
