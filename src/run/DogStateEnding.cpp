@@ -15,6 +15,7 @@
 #include "flow/GameStateControler.h"
 #include "persistence/PlayerDataSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Routines.h"
 #include "platform/core/Tween.h"
 #include "popups/PopupComingSoon.h"
@@ -152,6 +153,7 @@ void DogStateEarning::StateStart() {
 void DogStateEarning::Scoring() {
   PlayerDataSystem& data = PlayerDataSystem::Instance();
   const float z = Dog->ActorPosition().z;
+  engine::Log::Info("Run scored: {0:.2f}m{1}", z, ItemID.empty() ? "" : ", reward " + ItemID);
   if (z > data.GetBestRecord()) {
     data.SetBestRecord(z);
     if (CanvasMain* hud = Dog->Hud()) hud->UpdateScore(z);

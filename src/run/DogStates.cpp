@@ -5,6 +5,7 @@
 #include "content/eBundle.h"
 #include "economy/ValueSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Routines.h"
 #include "platform/core/Tween.h"
 #include "platform/input/Input.h"
@@ -73,6 +74,8 @@ float ZoomOut(float z) { return -5.5f * z - 1.0f; }
 float ZoomIn(float z) { return -4.0f * z - 2.5f; }
 
 }  // namespace
+
+constexpr const char* kGradeNames[] = {"Fail", "OK", "Good", "Super"};
 
 DogStateOpening::DogStateOpening(DogControler* dog) : IDogState(dog) { dog->DogStateNow = eDogStateNow::Opening; }
 
@@ -146,7 +149,9 @@ void DogStateOpening::Jump() {
   MusicSystem::PlaySound(SoundName::Jump);
   if (engine::Animator* rig = Dog->AnimatorDog.Get()) rig->SetEnabled(false);
   const float markZ = Dog->TransformJumpPoint ? Dog->TransformJumpPoint->position().z : 0.0f;
-  const eJumpEffect grade = Grade(Dog->ActorPosition().z - markZ);
+  const float d = Dog->ActorPosition().z - markZ;
+  const eJumpEffect grade = Grade(d);
+  engine::Log::Info("Take-off: {0} at {1:.2f} from the mark", kGradeNames[static_cast<size_t>(grade)], d);
   if (grade == eJumpEffect::Fail) {
     JumpFailed();
     return;

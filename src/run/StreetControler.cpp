@@ -115,7 +115,7 @@ void StreetControler::ShowBestScore(bool show) {
 }
 
 void StreetControler::ShowRoom(bool show) {
-  if (engine::SpriteRenderer* wall = RoomWall.Get()) engine::Tweens::Fade(*wall, show ? 1.0f : 0.0f, show ? 0.0f : 1.0f);
+  if (engine::MeshFader* wall = RoomWall.Get()) engine::Tweens::Fade(*wall, show ? 1.0f : 0.0f, show ? 0.0f : 1.0f);
 }
 
 void StreetControler::ShowSmoke(float x, float y, float z) {

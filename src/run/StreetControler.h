@@ -17,6 +17,7 @@
 #include "platform/core/Task.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"
+#include "platform/render/MeshFader.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 
@@ -33,7 +34,9 @@ class StreetControler final : public engine::Component {
   engine::Handle<engine::SpriteRenderer> SpriteRendererBestScore;
   engine::Handle<engine::SpriteRenderer> SpriteRendererBest;
   std::vector<engine::Handle<engine::GameObject>> HidingRoom;
-  engine::Handle<engine::SpriteRenderer> RoomWall;
+  // The starting room's wall, a 3D model: its fader clears it out of the camera's way
+  // when the run-up pulls the camera back into the room.
+  engine::Handle<engine::MeshFader> RoomWall;
 
   // Index of the next block to load.
   int32_t nowStreet = 0;

@@ -8,6 +8,9 @@
 
 #include "persistence/PlayerDataSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFader.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "run/StreetControler.h"
@@ -136,6 +139,40 @@ TEST_F(StreetControlerTest, BestScoreMarkerFadesInAtTheBestRecordOnlyWhenThereIs
   EXPECT_FLOAT_EQ(street->SpriteRendererBest->color.a, 0.0f);
   EXPECT_FALSE(marker->activeSelf());
   data.SetBestRecord(0.0f);
+}
+
+TEST_F(StreetControlerTest, TheRoomWallFadesOutOverASecondAndComesBackAtOnce) {
+  engine::GameObject* wall = engine::GameObject::Create("StartWall");
+  auto* fader = wall->AddComponent<engine::MeshFader>();
+  fader->materials = {"WallBlue"};
+  engine::GameObject* model = engine::GameObject::Create("Model");
+  model->transform().SetParent(&wall->transform());
+  auto* mesh = model->AddComponent<engine::MeshRenderer>();
+  auto blue = std::make_shared<engine::Material>(engine::Color{0.5f, 0.8f, 0.9f, 1.0f});
+  blue->name = "WallBlue";
+  auto floor = std::make_shared<engine::Material>();
+  floor->name = "Floor";
+  mesh->sharedMaterials = {blue, floor};
+  street->RoomWall = fader;
+
+  street->ShowRoom(false);
+  StepSeconds(0.5);
+  const float half = fader->GetAlpha();
+  EXPECT_GT(half, 0.1f);
+  EXPECT_LT(half, 0.9f);
+  ASSERT_EQ(fader->FadedCount(), 1u) << "only the named material";
+  EXPECT_NE(mesh->sharedMaterials[0], blue);
+  EXPECT_TRUE(mesh->sharedMaterials[0]->transparent);
+  EXPECT_FLOAT_EQ(mesh->sharedMaterials[0]->color.a, half);
+  EXPECT_EQ(mesh->sharedMaterials[1], floor);
+  EXPECT_FALSE(blue->transparent) << "the shared material is left alone";
+  StepSeconds(0.6);
+  EXPECT_FLOAT_EQ(fader->GetAlpha(), 0.0f);
+
+  street->ShowRoom(true);
+  StepFrames(1);
+  EXPECT_FLOAT_EQ(fader->GetAlpha(), 1.0f);
+  EXPECT_EQ(mesh->sharedMaterials[0], blue);
 }
 
 TEST_F(StreetControlerTest, NoRoomWallIsSkipped) {

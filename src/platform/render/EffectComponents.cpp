@@ -8,6 +8,7 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshFader.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
@@ -153,6 +154,7 @@ void RegisterEffectComponents() {
       .Field("maxParticles", &ParticleSystem::maxParticles)
       .Field("randomSeed", &ParticleSystem::randomSeed)
       .Field("reportStop", &ParticleSystem::reportStop);
+  registry.Register<MeshFader>("MeshFader").Field("materials", &MeshFader::materials);
   registry.Register<SpriteRenderer>("SpriteRenderer")
       .Field("color", &SpriteRenderer::color)
       .Field("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit)
