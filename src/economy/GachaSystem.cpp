@@ -11,8 +11,17 @@
 #include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routines.h"
+#include "services/AnalyticsSystem.h"
 
 namespace game {
+
+GachaSystem::GachaSystem()
+    : AnalyticsSink([](const std::string& /*event*/, const std::string& id) {
+        AnalyticsSystem::SendAnalytics("GetReward_" + id);
+      }),
+      EventLogSink([](const std::string& event, const std::string& id) {
+        AnalyticsSystem::SendEventLogAnalytics(event == "DogEventLog" ? id : "GetReward" + id);
+      }) {}
 namespace {
 
 template <class T>

@@ -68,7 +68,8 @@ class GachaSystem final : public engine::Singleton<GachaSystem>, public INewItem
   std::vector<std::string>& InsertSortDistance(std::vector<std::string>& list) const;
 
   // Where the prize events go: (event, reward id) on the general channel and on the
-  // event-log channel. Empty sends nothing.
+  // event-log channel; by default to AnalyticsSystem under the names the analytics
+  // services know ("GetReward_<id>"; "GetReward<id>" or the dog id). Empty sends nothing.
   std::function<void(const std::string&, const std::string&)> AnalyticsSink;
   std::function<void(const std::string&, const std::string&)> EventLogSink;
 
@@ -84,7 +85,7 @@ class GachaSystem final : public engine::Singleton<GachaSystem>, public INewItem
 
  private:
   friend class engine::Singleton<GachaSystem>;
-  GachaSystem() = default;
+  GachaSystem();
 
   std::vector<INewItemObserver*> ItemObservers;
   std::vector<INewDogObserver*> DogObservers;

@@ -8,10 +8,7 @@
 #include "content/ResourceStation.h"
 #include "content/RewardTable.h"
 #include "economy/GachaSystem.h"
-#if __has_include("economy/PopupEarn.h")  // TEMP until the earn popup lands
 #include "economy/PopupEarn.h"
-#define HAVE_EARN 1
-#endif
 #include "flow/GameStateControler.h"
 #include "persistence/PlayerDataSystem.h"
 #include "platform/core/Engine.h"
@@ -159,11 +156,7 @@ void DogStateEarning::Scoring() {
     if (CanvasMain* hud = Dog->Hud()) hud->UpdateScore(z);
   }
   if (UIStation* station = UIStation::Current()) {
-#ifdef HAVE_EARN
     station->AddToLine(eUI::Earn, &PopupEarn::PopShow,
-#else
-    station->AddToLine(eUI::Earn, [](const std::optional<UIArguments>&) {},
-#endif
                        UIArguments{std::any(Dog->ActorPosition().z), std::any(ItemID)});
   } else {
     engine::Log::Warning("DogStateEarning.Scoring: no popup layer; the earning of {0:.2f}m cannot be shown", z);

@@ -11,6 +11,7 @@
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/core/GameObject.h"
+#include "services/AnalyticsSystem.h"
 #include "ui/data/UIGameFixture.h"
 
 using namespace game;
@@ -147,6 +148,19 @@ TEST_F(GachaSystemTest, InitLoadsTheRealRewardTable) {
   for (size_t i = 1; i < sorted.size(); ++i)
     EXPECT_LE(gacha().RewardTable->Distance(sorted[i - 1]), gacha().RewardTable->Distance(sorted[i]));
   EXPECT_EQ(gacha().GetItem(50.0f), sorted.front());
+}
+
+TEST(GachaAnalytics, ThePrizeEventsReachTheAnalyticsUnderTheirServiceNames) {
+  game::GachaSystem::ResetInstance();
+  game::AnalyticsSystem::Reset();
+  game::GachaSystem& gacha = game::GachaSystem::Instance();
+  gacha.AnalyticsSink("GetReward", "Corgi");
+  gacha.EventLogSink("DogEventLog", "Corgi");
+  gacha.EventLogSink("GetRewardEventLog", "Head_PartyHat");
+  EXPECT_EQ(game::AnalyticsSystem::Events(), std::vector<std::string>{"GetReward_Corgi"});
+  EXPECT_EQ(game::AnalyticsSystem::EventLogs(), (std::vector<std::string>{"Corgi", "GetRewardHead_PartyHat"}));
+  game::GachaSystem::ResetInstance();
+  game::AnalyticsSystem::Reset();
 }
 
 }  // namespace

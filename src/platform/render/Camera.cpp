@@ -11,6 +11,27 @@
 
 namespace engine {
 
+int LayerMask::NameToLayer(std::string_view name) {
+  struct Named {
+    std::string_view Name;
+    int Layer;
+  };
+  static constexpr Named kLayers[] = {{"Default", 0}, {"Icon3D", 8}};
+  for (const Named& n : kLayers) {
+    if (n.Name == name) return n.Layer;
+  }
+  return -1;
+}
+
+uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+  uint32_t mask = 0;
+  for (std::string_view name : names) {
+    const int layer = NameToLayer(name);
+    if (layer >= 0) mask |= 1u << layer;
+  }
+  return mask;
+}
+
 Camera::~Camera() { RenderRegistry::Remove(*this); }
 
 void Camera::OnEnable() { RenderRegistry::Add(*this); }

@@ -6,7 +6,9 @@
 // points are pixels of the target with the origin at the bottom left.
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Color.h"
@@ -15,6 +17,17 @@
 #include "platform/render/RenderTexture.h"
 
 namespace engine {
+
+// The layers objects are put on by name (a GameObject's layer, bit n of a culling
+// mask): "Default" 0, the layer every object starts on, and "Icon3D" 8, the prize
+// icons that only the icon camera draws.
+class LayerMask {
+ public:
+  // The layer of the name; -1 for a name that is none of them.
+  static int NameToLayer(std::string_view name);
+  // The culling mask of the named layers; an unknown name adds nothing.
+  static uint32_t GetMask(std::initializer_list<std::string_view> names);
+};
 
 enum class CameraClearFlags : uint8_t {
   Sky,         // the sky gradient of the render settings
