@@ -104,7 +104,10 @@ void Engine::ForEachRunning(Fn&& fn) {
 
 void Engine::RunStarts() {
   const size_t n = pendingStart_.size();
-  std::vector<Handle<Component>> waiting;
+  // The two lists trade places every frame and keep their storage: no allocation once
+  // they have grown to the scene's number of components waiting to start.
+  std::vector<Handle<Component>>& waiting = startWaiting_;
+  waiting.clear();
   for (size_t i = 0; i < n; ++i) {
     Component* c = pendingStart_[i].Get();
     if (!c || c->destroying_ || c->started_) continue;
@@ -117,7 +120,7 @@ void Engine::RunStarts() {
   }
   // Keep those woken during the Start calls for the next frame.
   waiting.insert(waiting.end(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(n), pendingStart_.end());
-  pendingStart_ = std::move(waiting);
+  pendingStart_.swap(waiting);
 }
 
 void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {

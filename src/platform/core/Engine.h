@@ -150,6 +150,7 @@ class Engine {
   std::vector<Component*> behaviours_;
   bool behavioursDirty_ = false;
   std::vector<Handle<Component>> pendingStart_;
+  std::vector<Handle<Component>> startWaiting_;  // RunStarts' second list
   std::vector<Handle<Component>> batchWake_;
   std::vector<Handle<GameObject>> destroyObjects_;
   std::vector<Handle<Component>> destroyComponents_;

@@ -43,7 +43,9 @@ const std::vector<Canvas*>& Canvas::All() {
   CanvasList& list = Canvases();
   // The order is cheap to rebuild and a sorting order may change at any time.
   list.ordered = list.live;
-  std::stable_sort(list.ordered.begin(), list.ordered.end(), [](const Canvas* a, const Canvas* b) {
+  // order_ is unique, so a plain sort gives one order (and, unlike a stable sort,
+  // needs no buffer: this runs every frame).
+  std::sort(list.ordered.begin(), list.ordered.end(), [](const Canvas* a, const Canvas* b) {
     if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
     return a->order_ < b->order_;
   });
