@@ -108,29 +108,6 @@ class PopupScreenshotTest : public HeadlessSceneTest, public ::testing::WithPara
   std::unique_ptr<engine::AssetStore> store_;
 };
 
-// The image rectangle (rows from the top) of a UI object, shrunk by a margin.
-struct Box {
-  int x, y, w, h;
-};
-Box ScreenBox(const engine::Component& c, int height, int margin) {
-  glm::vec2 corners[4];
-  c.gameObject().GetComponent<engine::RectTransform>()->GetScreenCorners(corners);
-  const int x0 = static_cast<int>(corners[0].x) + margin, x1 = static_cast<int>(corners[2].x) - margin;
-  const int top = height - static_cast<int>(corners[2].y) + margin, bottom = height - static_cast<int>(corners[0].y) - margin;
-  return {x0, top, x1 - x0, bottom - top};
-}
-
-// Pixels of the box within a distance of the colour.
-int CountNear(const Image& shot, const Box& b, const glm::vec3& colour, float tolerance) {
-  int n = 0;
-  for (int y = std::max(0, b.y); y < std::min(shot.height, b.y + b.h); ++y) {
-    for (int x = std::max(0, b.x); x < std::min(shot.width, b.x + b.w); ++x) {
-      if (glm::all(glm::lessThanEqual(glm::abs(shot.At(x, y) - colour), glm::vec3(tolerance)))) ++n;
-    }
-  }
-  return n;
-}
-
 TEST_P(PopupScreenshotTest, ThePopupShowsItsTextsInTheLanguage) {
   auto* driver = engine::GameObject::Create("Driver")->AddComponent<PopupDriver>();
   for (int i = 0; i < 90 && !driver->ready; ++i) engine_.Step(16667);

@@ -13,16 +13,6 @@ using namespace screenshot_test;
 
 namespace {
 
-// Runs a command; its exit status and what it printed (both streams).
-int RunCommand(const std::string& command, std::string& output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return -1;
-  std::array<char, 4096> buffer{};
-  while (size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(ProgramScreenshotTest, AHeadlessRunShowsTheStreetAndTheDog) {
   const std::string file = ArtefactPath("program_street.png");
   const std::string data = ArtefactPath("program_data");

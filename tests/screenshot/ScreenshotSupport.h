@@ -9,6 +9,10 @@
 
 #include "platform/core/Color.h"
 
+namespace engine {
+class Component;
+}
+
 namespace screenshot_test {
 
 inline std::string ArtefactPath(const std::string& file) { return std::string(SCREENSHOT_DIR) + "/" + file; }
@@ -31,6 +35,22 @@ struct Image {
 
 // False (with the reason in the failure) when the file is not a readable PNG.
 ::testing::AssertionResult LoadPng(const std::string& path, Image& out);
+
+// A rectangle of an image: x, y (rows from the top), width, height.
+struct Box {
+  int x, y, w, h;
+};
+// The image rectangle of a UI object on a screen of the height, shrunk by a margin.
+Box ScreenBox(const engine::Component& c, int height, int margin = 0);
+// Pixels of the box within a tolerance of the colour (per channel).
+int CountNear(const Image& shot, const Box& b, const glm::vec3& colour, float tolerance);
+// Pixels of the box farther than a distance from the colour (anything drawn over a
+// plain background).
+int CountFar(const Image& shot, const Box& b, const glm::vec3& colour, float distance);
+
+// Runs a shell command; its exit status (-1 when it did not run or end normally) and
+// what it printed on both streams.
+int RunCommand(const std::string& command, std::string& output);
 
 inline glm::vec3 Rgb(const engine::Color& c) { return {c.r, c.g, c.b}; }
 
