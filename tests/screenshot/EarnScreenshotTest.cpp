@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "HeadlessScene.h"
+#include "GameSceneShot.h"
 #include "content/AtlasStation.h"
 #include "content/ResourceStation.h"
 #include "economy/GachaSystem.h"
@@ -41,22 +41,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void FreshProcessState() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::PlayerDataSystem::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::AdsSystem::ResetInstance();
-  game::ResourceStation::ResetInstance();
-  game::UIStation::collection.clear();
-  game::MusicSystem::SetVolumeDown(false);
-}
-
 struct Case {
   game::eLanguage language;
   const char* name;
@@ -68,69 +52,18 @@ struct Case {
   bool newBest;
 };
 
-class EarnScreenshotTest : public HeadlessSceneTest, public ::testing::WithParamInterface<Case> {
+class EarnScreenshotTest : public GameSceneShot, public ::testing::WithParamInterface<Case> {
  protected:
-  void SetUp() override {
-    HeadlessSceneTest::SetUp();
-    engine::RegisterEngineComponents();
-    game::RegisterGameComponents();
-    game::RegisterFlowAndHudComponents();
-    engine::PlayerPrefs::OpenInMemory();
-    FreshProcessState();
-    game::PlayerPrefsSystem::SetNowLanguage(GetParam().language);
-    game::PlayerPrefsSystem::IsLoading = true;  // the boot has run
+  void SetUp() override { OpenGame(GetParam().language, "earn_shot_" + std::string(GetParam().name)); }
 
-    // The game's address map with absolute locations, in lockstep.
-    folder_ = fs::path(::testing::TempDir()) / ("earn_shot_" + std::string(GetParam().name) + "_" +
-                                               std::to_string(getpid()));
-    fs::create_directories(folder_);
-    const fs::path real = engine::AssetStore::DefaultCatalogPath();
-    std::ifstream in(real);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(j.is_object() && j.contains("entries")) << "cannot read " << real;
-    for (auto& entry : j["entries"]) {
-      for (auto& location : entry[1]) {
-        const fs::path l = location.get<std::string>();
-        if (!l.is_absolute()) location = (real.parent_path() / l).lexically_normal().string();
-      }
-    }
-    std::ofstream(folder_ / "catalog.json") << j.dump();
-    store_ = std::make_unique<engine::AssetStore>(engine_, (folder_ / "catalog.json").string());
-    store_->SetLockstep(true);
-    game::RegisterBuildScenes(engine_.Scenes());
-  }
-
-  void TearDown() override {
-    engine_.Routines().Clear();
-    engine_.Scenes().UnloadAll();
-    engine_.Step(16667);
-    game::ResourceStation::ResetInstance();
-    store_.reset();
-    HeadlessSceneTest::TearDown();
-    engine::PlayerPrefs::Close();
-    FreshProcessState();
-    fs::remove_all(folder_);
-  }
-
-  // What the boot's preload caches: the language fonts and the pop-in curve.
+  // The popups' pop-in curve, which the boot's preload caches too.
   static engine::Task<void> CacheBootAssets() {
-    for (const char* font : {"Baloo-Regular", "GenJyuuGothic-P-Bold", "FZHei"}) {
-      game::ResourceStation::AddAssetToPool(game::ResourceStation::Key(game::eBundle::Font, font),
-                                            game::ResourceStation::LoadRichFont(font));
-    }
     engine::Task<std::shared_ptr<engine::DataObject>> curve = game::ResourceStation::AddressLoad<engine::DataObject>(
         game::eBundle::DataObject, game::GUIBase::kScaleCurveFile, game::sFileExtension::DataObject);
     std::shared_ptr<engine::DataObject> loaded = co_await curve;
     game::ResourceStation::AddAssetToPool(
         game::ResourceStation::Key(game::eBundle::DataObject, game::GUIBase::kScaleCurveFile), std::move(loaded));
   }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(16667);
-  }
-
-  fs::path folder_;
-  std::unique_ptr<engine::AssetStore> store_;
 };
 
 TEST_P(EarnScreenshotTest, ThePopupShowsTheEarningItsIconAndItsChoices) {

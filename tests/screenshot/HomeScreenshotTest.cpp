@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "HeadlessScene.h"
+#include "GameSceneShot.h"
 #include "content/AtlasStation.h"
 #include "content/ResourceStation.h"
 #include "economy/GachaSystem.h"
@@ -43,77 +43,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void FreshProcessState() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::PlayerDataSystem::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::ResourceStation::ResetInstance();
-  game::UIStation::collection.clear();
-  game::MusicSystem::SetVolumeDown(false);
-}
-
-class HomeScreenshotTest : public HeadlessSceneTest {
+class HomeScreenshotTest : public GameSceneShot {
  protected:
-  void SetUp() override {
-    HeadlessSceneTest::SetUp();
-    engine::RegisterEngineComponents();
-    game::RegisterGameComponents();
-    game::RegisterFlowAndHudComponents();
-    engine::PlayerPrefs::OpenInMemory();
-    FreshProcessState();
-    game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
-    game::PlayerPrefsSystem::IsLoading = true;  // the boot has run
-
-    // The game's address map with absolute locations, in lockstep.
-    folder_ = fs::path(::testing::TempDir()) / ("home_shot_" + std::to_string(getpid()));
-    fs::create_directories(folder_);
-    const fs::path real = engine::AssetStore::DefaultCatalogPath();
-    std::ifstream in(real);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    ASSERT_TRUE(j.is_object() && j.contains("entries")) << "cannot read " << real;
-    for (auto& entry : j["entries"]) {
-      for (auto& location : entry[1]) {
-        const fs::path l = location.get<std::string>();
-        if (!l.is_absolute()) location = (real.parent_path() / l).lexically_normal().string();
-      }
-    }
-    std::ofstream(folder_ / "catalog.json") << j.dump();
-    store_ = std::make_unique<engine::AssetStore>(engine_, (folder_ / "catalog.json").string());
-    store_->SetLockstep(true);
-    // What the boot's preload caches: the language fonts.
-    for (const char* font : {"Baloo-Regular", "GenJyuuGothic-P-Bold", "FZHei"}) {
-      game::ResourceStation::AddAssetToPool(game::ResourceStation::Key(game::eBundle::Font, font),
-                                            game::ResourceStation::LoadRichFont(font));
-    }
-    game::RegisterBuildScenes(engine_.Scenes());
-  }
-
-  void TearDown() override {
-    engine_.Routines().Clear();
-    engine_.Scenes().UnloadAll();
-    engine_.Step(16667);
-    game::ResourceStation::ResetInstance();
-    store_.reset();
-    HeadlessSceneTest::TearDown();
-    engine::PlayerPrefs::Close();
-    FreshProcessState();
-    fs::remove_all(folder_);
-  }
-
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.Step(16667);
-  }
+  void SetUp() override { OpenGame(game::eLanguage::EN, "home_shot"); }
 
   static game::GameSystem* System() { return engine::FindObjectOfType<game::GameSystem>(); }
-
-  fs::path folder_;
-  std::unique_ptr<engine::AssetStore> store_;
 };
 
 TEST_F(HomeScreenshotTest, TheHomeScreenShowsTheStreetTheDogAndTheHud) {

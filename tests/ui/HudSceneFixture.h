@@ -30,6 +30,7 @@
 #include "flow/GameStateControler.h"
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"
+#include "flow/data/FreshLaunch.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/EngineComponents.h"
@@ -56,21 +57,6 @@
 
 namespace hud_test {
 
-// Every process-wide service and flag as a launch finds them.
-inline void FreshProcessState() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::PlayerDataSystem::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::UIStation::collection.clear();
-  game::MusicSystem::SetVolumeDown(false);
-  game::MusicSystem::ResetSounds();
-}
 
 class HudSceneFixture : public content_test::ContentFixture {
  public:  // table tests act through a reference to the fixture
@@ -80,7 +66,7 @@ class HudSceneFixture : public content_test::ContentFixture {
     game::RegisterGameComponents();
     game::RegisterFlowAndHudComponents();
     engine::PlayerPrefs::OpenInMemory();
-    FreshProcessState();
+    test_support::FreshLaunch();
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
     // The boot has run (the game system does not send the game back to it).
     game::PlayerPrefsSystem::IsLoading = true;
@@ -93,7 +79,7 @@ class HudSceneFixture : public content_test::ContentFixture {
     ExpectErrors();  // checked above
     ContentFixture::TearDown();
     engine::PlayerPrefs::Close();
-    FreshProcessState();
+    test_support::FreshLaunch();
   }
 
   // The real address map with absolute locations, in lockstep.

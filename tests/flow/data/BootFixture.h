@@ -27,6 +27,7 @@
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"
 #include "flow/SceneLoader.h"
+#include "flow/data/FreshLaunch.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
@@ -48,23 +49,6 @@ inline std::string DataFile(const std::string& name) {
   return (std::filesystem::path(__FILE__).parent_path() / name).lexically_normal().string();
 }
 
-// Every process-wide flag and service back to how a launch finds them.
-inline void FreshLaunch() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::SocialSdk::Reset();
-  game::NotificationSystem::Reset();
-  game::AdsSystem::ResetInstance();
-  game::PlayerDataSystem::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::UIStation::collection.clear();
-  game::MusicSystem::SetVolumeDown(false);
-}
 
 class BootFixture : public content_test::ContentFixture {
  protected:
@@ -75,7 +59,7 @@ class BootFixture : public content_test::ContentFixture {
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     engine::PlayerPrefs::OpenInMemory();
-    FreshLaunch();
+    test_support::FreshLaunch();
     savedInfo_ = engine::Application::Info();
     engine::AppInfo info;
     info.Version = kVersion;
@@ -86,7 +70,7 @@ class BootFixture : public content_test::ContentFixture {
   void TearDown() override {
     ContentFixture::TearDown();
     engine::PlayerPrefs::Close();
-    FreshLaunch();
+    test_support::FreshLaunch();
     engine::Application::SetInfo(savedInfo_);
   }
 
