@@ -157,10 +157,6 @@ class DogStateEnding : public IDogState {
   void StateLateUpdate() override;
   void StateEnd() override {}
 
-  // The landing timelines, with and without a reward.
-  static constexpr float kRewardSeconds = 5.5f;
-  static constexpr float kNoRewardSeconds = 4.0f;
-
  protected:
   // Stops the dog where it is: no gravity, no velocity, no turn.
   void StopDog() const;
