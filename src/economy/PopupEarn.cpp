@@ -73,27 +73,7 @@ std::string RewardArgument(const std::any& value) {
   return "";
 }
 
-void SetLayerRecursively(engine::Transform& root, int layer) {
-  root.gameObject().layer = layer;
-  for (engine::Transform* child : root.Children()) SetLayerRecursively(*child, layer);
-}
-
 GameSystem* System() { return GameSystem::Instance(); }
-
-// The sprite name of a language-pictures row in the player's language.
-std::string LocalSprite(const LocalSpriteTable& table, const char* row) {
-  switch (PlayerPrefsSystem::NowLanguage()) {
-    case eLanguage::ZH_TW:
-      return table.ZH_TW(row);
-    case eLanguage::ZH_CH:
-      return table.ZH_CH(row);
-    case eLanguage::JA:
-      return table.JA(row);
-    case eLanguage::EN:
-      break;
-  }
-  return table.EN(row);
-}
 
 }  // namespace
 
@@ -201,7 +181,7 @@ engine::Task<void> PopupEarn::SetBadgeSprite(Handle<PopupEarn> self) {
   engine::Task<std::shared_ptr<LocalSpriteTable>> load = ResourceStation::LoadJson<LocalSpriteTable>();
   const std::shared_ptr<LocalSpriteTable> table = co_await load;
   if (!self.Get() || !table) co_return;
-  const std::string name = LocalSprite(*table, kNewBestRow);
+  const std::string name = table->ForLanguage(kNewBestRow, PlayerPrefsSystem::NowLanguage());
   if (name.empty()) {
     engine::Log::Error("PopupEarn: the LocalSpriteTable has no {0} picture; the badge keeps its template picture",
                        kNewBestRow);
@@ -289,7 +269,7 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
     go->transform().SetLocalPosition(glm::vec3(0.0f));
     go->transform().SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     go->transform().SetLocalScale(glm::vec3(1.0f));
-    SetLayerRecursively(go->transform(), engine::LayerMask::NameToLayer(Layer_Icon3D));
+    go->SetLayerRecursively(engine::LayerMask::NameToLayer(Layer_Icon3D));
   }
 
   engine::Task<std::shared_ptr<LocalizationTable>> loadTexts = ResourceStation::LoadJson<LocalizationTable>();

@@ -23,7 +23,7 @@ constexpr glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 constexpr glm::vec3 kBack{0.0f, 0.0f, -1.0f};
 
 // The screen is held this step: the space key or any key, touch or mouse button.
-bool Held() { return engine::Input::GetKey(engine::KeyCode::Space) || engine::Input::anyKey(); }
+bool Held() { return engine::Input::anyKey(); }
 
 void PlayFlame(const DogControler& dog) {
   if (engine::ParticleSystem* flame = dog.ParticlePower.Get(); flame && !flame->isEmitting()) flame->Play();

@@ -62,7 +62,13 @@ void DogStateIdle::StateStart() {
 namespace {
 
 // A tap this frame: the space key or any key, touch or mouse button went down.
-bool Tapped() { return engine::Input::GetKeyDown(engine::KeyCode::Space) || engine::Input::anyKeyDown(); }
+bool Tapped() { return engine::Input::anyKeyDown(); }
+
+// How far the dog is past the take-off mark (negative before it).
+float DistanceToMark(const DogControler& dog) {
+  const float markZ = dog.TransformJumpPoint ? dog.TransformJumpPoint->position().z : 0.0f;
+  return dog.ActorPosition().z - markZ;
+}
 
 void SetCameraOffsetZ(const DogControler& dog, float z) {
   if (engine::CameraOffset* offset = dog.CameraOffset.Get()) offset->m_Offset.z = z;
@@ -113,9 +119,7 @@ engine::Task<void> DogStateOpening::DelayJump(engine::Handle<DogControler> dog) 
 }
 
 void DogStateOpening::StateUpdate() {
-  if (!Tapped()) return;
-  const float markZ = Dog->TransformJumpPoint ? Dog->TransformJumpPoint->position().z : 0.0f;
-  if (Dog->ActorPosition().z > markZ + kTapFrom) Jump();
+  if (Tapped() && DistanceToMark(*Dog) > kTapFrom) Jump();
 }
 
 eJumpEffect DogStateOpening::Grade(float d) {
@@ -148,8 +152,7 @@ float DogStateOpening::ImpulseMagnitude(int jumpLevel, float power) {
 void DogStateOpening::Jump() {
   MusicSystem::PlaySound(SoundName::Jump);
   if (engine::Animator* rig = Dog->AnimatorDog.Get()) rig->SetEnabled(false);
-  const float markZ = Dog->TransformJumpPoint ? Dog->TransformJumpPoint->position().z : 0.0f;
-  const float d = Dog->ActorPosition().z - markZ;
+  const float d = DistanceToMark(*Dog);
   const eJumpEffect grade = Grade(d);
   engine::Log::Info("Take-off: {0} at {1:.2f} from the mark", kGradeNames[static_cast<size_t>(grade)], d);
   if (grade == eJumpEffect::Fail) {

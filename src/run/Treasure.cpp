@@ -11,16 +11,6 @@
 #include "platform/core/Log.h"
 
 namespace game {
-namespace {
-
-// Icons are shared with the earn popup, which puts its own on the icon camera's layer:
-// one taken for the box is drawn on the box's layer.
-void SetLayerInTree(engine::GameObject& go, int layer) {
-  go.layer = layer;
-  for (engine::Transform* child : go.transform().Children()) SetLayerInTree(child->gameObject(), layer);
-}
-
-}  // namespace
 
 std::string Treasure::IconName(const game::RewardTable& rewards, const game::ItemTable& items,
                                const game::DogTable& dogs, const std::string& rewardKey) {
@@ -112,7 +102,9 @@ engine::Task<void> Treasure::SetItemRoutine(engine::Handle<Treasure> self, std::
   placed.SetLocalPosition(glm::vec3(0.0f));
   placed.SetLocalScale(glm::vec3(1.0f));
   placed.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  SetLayerInTree(*icon, anchor->gameObject().layer);
+  // Icons are shared with the earn popup, which puts its own on the icon camera's
+  // layer: one taken for the box is drawn on the box's layer.
+  icon->SetLayerRecursively(anchor->gameObject().layer);
   box->ItemModel = icon;
 }
 

@@ -70,6 +70,11 @@ void GameObject::RemoveComponent(Component* c) {
   ++componentVersion_;
 }
 
+void GameObject::SetLayerRecursively(int newLayer) {
+  layer = newLayer;
+  for (Transform* child : transform_->Children()) child->gameObject().SetLayerRecursively(newLayer);
+}
+
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;

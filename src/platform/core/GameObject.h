@@ -31,6 +31,8 @@ class GameObject : public Object {
 
   int layer = 0;
   std::string tag;
+  // Puts this object and every object under it on the layer.
+  void SetLayerRecursively(int newLayer);
 
   void SetActive(bool active);
   bool activeSelf() const { return activeSelf_; }
