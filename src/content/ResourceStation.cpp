@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <charconv>
 
 #include "platform/core/Routines.h"
 #include "platform/ui/AtlasCache.h"
@@ -19,18 +18,6 @@ using engine::Handle;
 using engine::Prefab;
 using engine::Task;
 using engine::Transform;
-
-// "file#2": face 2 of a font collection.
-std::pair<std::string, int> SplitFace(const std::string& location) {
-  const size_t hash = location.rfind('#');
-  if (hash == std::string::npos || hash + 1 == location.size()) return {location, 0};
-  int face = 0;
-  const char* first = location.data() + hash + 1;
-  const char* last = location.data() + location.size();
-  const auto [end, ec] = std::from_chars(first, last, face);
-  if (ec != std::errc() || end != last) return {location, 0};
-  return {location.substr(0, hash), face};
-}
 
 // The key of a file by its path in the category's folder, without the extension
 // ("Assets/Data/AnimationCurve/AnimationCurve.asset" -> "DataObject_AnimationCurve/AnimationCurve");
@@ -199,15 +186,8 @@ std::shared_ptr<engine::FontAsset> ResourceStation::LoadRichFont(std::string_vie
   if (base.ends_with(kSdf)) base.remove_suffix(kSdf.size());
   const std::string address = Address(eBundle::Font, base, sFileExtension::Ttf);
   if (AssetStore::HasCurrent()) {
-    AssetStore& store = AssetStore::Current();
-    for (const auto& [entry, locations] : store.Catalog()) {
-      if (entry != address || locations.empty()) continue;
-      const auto [file, face] = SplitFace(locations.front());
-      auto font = std::make_shared<engine::FontAsset>();
+    if (std::shared_ptr<engine::FontAsset> font = AssetStore::Current().FontAt(address)) {
       font->name = std::string(base);
-      font->address = address;
-      font->path = store.ResolveLocation(file);
-      font->faceIndex = face;
       return font;
     }
   }

@@ -211,7 +211,8 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
                          kIconParentName);
     }
   }
-  PoolSystem* pool = PoolSystem::Instance();
+  // The pool is a scene component: held by handle across the loads below.
+  const Handle<PoolSystem> pool(PoolSystem::Instance());
   if (!pool) co_return;
   if (popup->IconModel) {
     pool->Recover(popup->IconModel);
@@ -224,18 +225,18 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
   if (!rewardID.empty()) {
     engine::Task<std::shared_ptr<RewardTable>> loadRewards = ResourceStation::LoadJson<RewardTable>();
     const std::shared_ptr<RewardTable> rewards = co_await loadRewards;
-    const uint8_t type = rewards->Type(rewardID);
-    const std::string wonId = rewards->RewardID(rewardID);
+    const uint8_t type = rewards ? rewards->Type(rewardID) : kRewardDog;
+    const std::string wonId = rewards ? rewards->RewardID(rewardID) : std::string();
     std::string asset;
     if (type == kRewardDog) {
       engine::Task<std::shared_ptr<DogTable>> loadDogs = ResourceStation::LoadJson<DogTable>();
       const std::shared_ptr<DogTable> dogs = co_await loadDogs;
-      asset = dogs->Asset(wonId);
+      if (dogs) asset = dogs->Asset(wonId);
       captionId = "Earn_Dog";
     } else if (type == kRewardDecoration) {
       engine::Task<std::shared_ptr<ItemTable>> loadItems = ResourceStation::LoadJson<ItemTable>();
       const std::shared_ptr<ItemTable> items = co_await loadItems;
-      asset = items->Asset(wonId);
+      if (items) asset = items->Asset(wonId);
       captionId = "Earn_Item";
     }
     if (asset.empty()) {
@@ -248,7 +249,7 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
   }
 
   popup = self.Get();
-  if (!popup) co_return;
+  if (!popup || !pool) co_return;
   Handle<engine::GameObject> instance;
   try {
     engine::Task<Handle<engine::GameObject>> get =
@@ -260,7 +261,7 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
   popup = self.Get();
   if (!popup || popup->iconRequest_ != request) {
     // A later request (or none, the popup went) owns the icon now.
-    if (instance) pool->Recover(instance);
+    if (instance && pool) pool->Recover(instance);
     co_return;
   }
   if (engine::GameObject* go = instance.Get()) {
@@ -275,7 +276,7 @@ engine::Task<void> PopupEarn::SetIconRoutine(Handle<PopupEarn> self, std::string
   engine::Task<std::shared_ptr<LocalizationTable>> loadTexts = ResourceStation::LoadJson<LocalizationTable>();
   const std::shared_ptr<LocalizationTable> texts = co_await loadTexts;
   popup = self.Get();
-  if (!popup || popup->iconRequest_ != request) co_return;
+  if (!popup || popup->iconRequest_ != request || !texts) co_return;
   if (RichTextLocalization* caption = popup->TextItemEarned.Get()) caption->SetText(texts->LocalizationText(captionId));
 }
 

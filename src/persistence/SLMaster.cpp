@@ -1,10 +1,5 @@
 #include "persistence/SLMaster.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +8,7 @@
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace game {
@@ -37,6 +33,27 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 }  // namespace
+
+void SLMaster::WriteBothSlots(const PlayerData& data, const SlotWriter& write) {
+  std::string text;
+  try {
+    text = ToJson(data);
+  } catch (const std::exception& e) {
+    Log::Error("Save failed: {}", e.what());
+    return;
+  }
+  std::string error;
+  if (!write(false, text, error)) {
+    Log::Error("Save failed: {}", error);
+    return;
+  }
+  if (text.empty()) return;
+  if (!write(true, text, error)) {
+    Log::Error("Save failed: {}", error);
+    return;
+  }
+  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+}
 
 std::unique_ptr<SLMaster> SLMaster::GetSLMaster() {
   if (engine::Application::isEditor()) return std::make_unique<EditorMaster>();
@@ -84,23 +101,12 @@ PlayerData RootMaster::LoadRoot(const char* key, const char* backupKey) {
 void RootMaster::Save(const PlayerData& data) { SaveRoot(UseKey(), UseKeyBackup(), data); }
 
 void RootMaster::SaveRoot(const char* key, const char* backupKey, const PlayerData& data) {
-  std::string text;
-  try {
-    text = ToJson(data);
-  } catch (const std::exception& e) {
-    Log::Error("Save failed: {}", e.what());
-    return;
-  }
-  if (!PlayerPrefs::SetString(key, text)) {
-    Log::Error("Save failed: could not store {}", key);
-    return;
-  }
-  if (text.empty()) return;
-  if (!PlayerPrefs::SetString(backupKey, text)) {
-    Log::Error("Save failed: could not store {}", backupKey);
-    return;
-  }
-  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+  WriteBothSlots(data, [key, backupKey](bool backup, const std::string& text, std::string& error) {
+    const char* slot = backup ? backupKey : key;
+    if (PlayerPrefs::SetString(slot, text)) return true;
+    error = std::string("could not store ") + slot;
+    return false;
+  });
 }
 
 void RootMaster::DeleteSave() {
@@ -166,26 +172,11 @@ PlayerData EditorMaster::Load() {
 }
 
 void EditorMaster::Save(const PlayerData& data) {
-  std::string text;
-  try {
-    text = ToJson(data);
-  } catch (const std::exception& e) {
-    Log::Error("Save failed: {}", e.what());
-    return;
-  }
   const std::string path = UsePath();
   const std::string backupPath = UsePathBackup();
-  std::string error;
-  if (!WriteFileAtomically(path, text, error)) {
-    Log::Error("Save failed: {}", error);
-    return;
-  }
-  if (text.empty()) return;
-  if (!WriteFileAtomically(backupPath, text, error)) {
-    Log::Error("Save failed: {}", error);
-    return;
-  }
-  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+  WriteBothSlots(data, [&](bool backup, const std::string& text, std::string& error) {
+    return engine::WriteFileAtomically(backup ? backupPath : path, text, error);
+  });
 }
 
 void EditorMaster::DeleteSave() {
@@ -194,45 +185,6 @@ void EditorMaster::DeleteSave() {
     if (std::filesystem::exists(p, ec)) std::filesystem::remove(p, ec);
   }
   PlayerPrefsSystem::IsDelete = true;
-}
-
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = "cannot write " + temp + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot write " + temp + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    error = "cannot flush " + temp + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = "cannot replace " + path + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself durable.
-  const std::string dir = std::filesystem::path(path).parent_path().string();
-  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
 }
 
 }  // namespace game

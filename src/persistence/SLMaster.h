@@ -3,6 +3,7 @@
 // flag IsLoadBackupData says which one is read first, and every successful save swaps
 // the roles, so the copy written last is read first and a damaged copy can be replaced
 // by the other.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,15 @@ class SLMaster {
   PlayerData NewData() const { return PlayerData::New(); }
   // The development host keeps files; a device keeps preference keys.
   static std::unique_ptr<SLMaster> GetSLMaster();
+
+ protected:
+  // Writes the text into one slot: the one read first (backup false) or the other one.
+  // False with a reason in error.
+  using SlotWriter = std::function<bool(bool backup, const std::string& text, std::string& error)>;
+  // Serialises the record and writes it into the slot read first, then into the other;
+  // a failure logs "Save failed: <reason>" and stops there. When both are written the
+  // slots swap roles, so the copy written last is read first next time.
+  static void WriteBothSlots(const PlayerData& data, const SlotWriter& write);
 };
 
 // Slots in the preference store.
@@ -64,9 +74,5 @@ class EditorMaster final : public SLMaster {
   std::string pathFile1_;
   std::string pathFile2_;
 };
-
-// Writes text to a file atomically (temp file, flush to disk, rename). False with a
-// reason on failure; the old file is then untouched.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace game

@@ -63,10 +63,12 @@ void DogStateEnding::StateStart() {
                      },
                      0.0f, 0.1f)
       .SetTarget(Dog);
-  Dog->StartRoutine(DelayEarn(engine::Handle<DogControler>(Dog)), "DogStateEnding.DelayEarn");
+  Dog->StartRoutine(DelayEarn(DogStateToken(Dog)), "DogStateEnding.DelayEarn");
 }
 
-engine::Task<void> DogStateEnding::DelayEarn(engine::Handle<DogControler> dog) {
+engine::Task<void> DogStateEnding::DelayEarn(DogStateToken state) {
+  const engine::Handle<DogControler> dog(state.Get());
+  if (!dog) co_return;
   const std::string key = GachaSystem::Instance().GetItem(dog->ActorPosition().z + 15.0f);
   if (!key.empty()) {
     dog->SetTreasure(key);
@@ -76,18 +78,20 @@ engine::Task<void> DogStateEnding::DelayEarn(engine::Handle<DogControler> dog) {
     DogControler::Play(dog->AnimatorCloneDog, "Roll");
     DogControler::Play(dog->AnimatorBoxAnchor, "Show_Rotation");
     co_await engine::Seconds(1.0);
-    if (!dog) co_return;
+    if (!state.Get()) co_return;
     DogControler::Play(dog->AnimatorCloneDog, "Slide");
     co_await engine::Seconds(0.06);
+    if (!state.Get()) co_return;
     MusicSystem::PlaySound(SoundName::Land);
     co_await engine::Seconds(2.49);
-    if (!dog) co_return;
+    if (!state.Get()) co_return;
     DogControler::Play(dog->AnimatorCloneBox, "Show");
     MusicSystem::PlaySound(SoundName::TreasureOpen);
     co_await engine::Seconds(0.5);
+    if (!state.Get()) co_return;
     MusicSystem::PlaySound(SoundName::Reward);
     co_await engine::Seconds(1.45);
-    if (DogControler* controler = dog.Get()) controler->SetState(eDogStateNow::Earning, key);
+    if (DogControler* controler = state.Get()) controler->SetState(eDogStateNow::Earning, key);
     co_return;
   }
   MusicSystem::PlaySound(SoundName::Land);
@@ -95,12 +99,13 @@ engine::Task<void> DogStateEnding::DelayEarn(engine::Handle<DogControler> dog) {
   DogControler::PlayOnLayer(dog->AnimatorActor2, "End_Rotation");
   DogControler::Play(dog->AnimatorCloneDog, "Roll");
   co_await engine::Seconds(1.0);
-  if (!dog) co_return;
+  if (!state.Get()) co_return;
   DogControler::Play(dog->AnimatorCloneDog, "Slide");
   co_await engine::Seconds(0.06);
+  if (!state.Get()) co_return;
   MusicSystem::PlaySound(SoundName::Land);
   co_await engine::Seconds(2.94);
-  if (DogControler* controler = dog.Get()) controler->SetState(eDogStateNow::Earning);
+  if (DogControler* controler = state.Get()) controler->SetState(eDogStateNow::Earning);
 }
 
 void DogStateEnding::StateLateUpdate() {
@@ -124,15 +129,17 @@ DogStateEndingFailed::DogStateEndingFailed(DogControler* dog) : DogStateEnding(d
 
 void DogStateEndingFailed::StateStart() {
   StopDog();
-  Dog->StartRoutine(DelayEarn(engine::Handle<DogControler>(Dog)), "DogStateEndingFailed.DelayEarn");
+  Dog->StartRoutine(DelayEarn(DogStateToken(Dog)), "DogStateEndingFailed.DelayEarn");
 }
 
-engine::Task<void> DogStateEndingFailed::DelayEarn(engine::Handle<DogControler> dog) {
+engine::Task<void> DogStateEndingFailed::DelayEarn(DogStateToken state) {
+  DogControler* dog = state.Get();
+  if (!dog) co_return;
   DogControler::Play(dog->AnimatorActor, "Fail");
   DogControler::PlayOnLayer(dog->AnimatorActor2, "Fail");
   DogControler::Play(dog->AnimatorCloneDog, "Slide");
   co_await engine::Seconds(kFailSeconds);
-  if (DogControler* controler = dog.Get()) controler->SetState(eDogStateNow::Earning);
+  if (DogControler* controler = state.Get()) controler->SetState(eDogStateNow::Earning);
 }
 
 // --- DogStateEarning ---

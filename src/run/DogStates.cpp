@@ -23,7 +23,17 @@ void DogStateContext::SetState(std::unique_ptr<IDogState> next) {
   if (DogState) DogState->StateEnd();
   previous_ = std::move(DogState);
   DogState = std::move(next);
+  ++changes_;
   if (DogState) DogState->StateStart();
+}
+
+DogStateToken::DogStateToken(DogControler* dog)
+    : dog_(dog), change_(dog && dog->DogStateContext ? dog->DogStateContext->Changes() : 0) {}
+
+DogControler* DogStateToken::Get() const {
+  DogControler* dog = dog_.Get();
+  if (!dog || !dog->DogStateContext || dog->DogStateContext->Changes() != change_) return nullptr;
+  return dog;
 }
 
 void DogStateContext::StateUpdate() {
@@ -88,33 +98,34 @@ DogStateOpening::DogStateOpening(DogControler* dog) : IDogState(dog) { dog->DogS
 void DogStateOpening::StateStart() {
   MusicSystem::PlaySound(SoundName::Doge);
   Dog->SetRigibody();
-  Dog->StartRoutine(DelayJump(engine::Handle<DogControler>(Dog)), "DogStateOpening.DelayJump");
+  Dog->StartRoutine(DelayJump(DogStateToken(Dog)), "DogStateOpening.DelayJump");
 }
 
-engine::Task<void> DogStateOpening::DelayJump(engine::Handle<DogControler> dog) {
+engine::Task<void> DogStateOpening::DelayJump(DogStateToken state) {
   // 0 s: the camera pulls back while the rig starts running.
+  const engine::Handle<DogControler> dog(state.Get());
   engine::Tweens::To([dog](float z) { if (dog) SetCameraOffsetZ(*dog, ZoomOut(z)); }, 0.0f, 1.0f, 1.0f)
       .SetTarget(dog.Get());
   DogControler::Play(dog->AnimatorDog, "Run");
   co_await engine::Seconds(0.15);
-  if (!dog) co_return;
+  if (!state.Get()) co_return;
   DogControler::Play(dog->AnimatorCloneDog, "Run");
   co_await engine::Seconds(0.15);
-  if (!dog) co_return;
+  if (!state.Get()) co_return;
   MusicSystem::PlaySoundLoop(SoundName::Run);
   co_await engine::Seconds(0.65);
-  if (!dog) co_return;
+  if (!state.Get()) co_return;
   if (StreetControler* street = dog->Street()) street->ShowRoom(false);
   co_await engine::Seconds(0.8);
-  if (!dog) co_return;
+  if (!state.Get()) co_return;
   // 1.75 s: the tap hint, and the camera comes in towards the mark.
   PopupTutorial::RequestTip(eFeatureTip::TapToJump);
   engine::Tweens::To([dog](float z) { if (dog) SetCameraOffsetZ(*dog, ZoomIn(z)); }, 1.0f, 0.0f, 3.5f)
       .SetTarget(dog.Get());
   co_await engine::Seconds(2.85);
   // 4.6 s: no tap came in time.
-  DogControler* controler = dog.Get();
-  if (!controler || controler->DogStateNow != eDogStateNow::Opening) co_return;
+  DogControler* controler = state.Get();
+  if (!controler) co_return;
   if (auto* opening = dynamic_cast<DogStateOpening*>(controler->CurrentState())) opening->JumpFailed();
 }
 

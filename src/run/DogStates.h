@@ -7,6 +7,7 @@
 // constructor writes the controller's DogStateNow. Routines, timers and tweens that a
 // state starts belong to the controller and run to their end after the state is gone,
 // so they reach the dog through a handle, never through the state.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -45,9 +46,28 @@ class DogStateContext {
   void StateUpdate();
   void StateFixedUpdate();
   void StateLateUpdate();
+  // How many changes there have been; the new state's StateStart already sees its own.
+  uint64_t Changes() const { return changes_; }
 
  private:
   std::unique_ptr<IDogState> previous_;
+  uint64_t changes_ = 0;
+};
+
+// What a state's routine holds instead of the state: the dog, and which change of state
+// started the routine. A timeline outlives its state, so each later step asks Get()
+// first: a reset (or any other change) meanwhile leaves it with nothing to act on, and a
+// landing cut short by a reset never moves the fresh run on.
+class DogStateToken {
+ public:
+  // For the dog's current state.
+  explicit DogStateToken(DogControler* dog);
+  // The dog while the state that made the token is still its current one; else null.
+  DogControler* Get() const;
+
+ private:
+  engine::Handle<DogControler> dog_;
+  uint64_t change_ = 0;
 };
 
 class DogStateIdle final : public IDogState {
@@ -93,7 +113,7 @@ class DogStateOpening final : public IDogState {
 
  private:
   // The run-up timeline (started by StateStart, not stopped with the state).
-  static engine::Task<void> DelayJump(engine::Handle<DogControler> dog);
+  static engine::Task<void> DelayJump(DogStateToken state);
 };
 
 class DogStateFlying final : public IDogState {
@@ -162,7 +182,7 @@ class DogStateEnding : public IDogState {
   void StopDog() const;
 
  private:
-  static engine::Task<void> DelayEarn(engine::Handle<DogControler> dog);
+  static engine::Task<void> DelayEarn(DogStateToken state);
 };
 
 class DogStateEndingFailed final : public DogStateEnding {
@@ -173,7 +193,7 @@ class DogStateEndingFailed final : public DogStateEnding {
   void StateStart() override;
 
  private:
-  static engine::Task<void> DelayEarn(engine::Handle<DogControler> dog);
+  static engine::Task<void> DelayEarn(DogStateToken state);
 };
 
 class DogStateEarning final : public IDogState {

@@ -252,6 +252,42 @@ TEST_F(DogRunTest, TheLandingLastsFourSecondsWithoutAPrizeAndFiveAndAHalfWithOne
   EXPECT_FLOAT_EQ(data.GetBestRecord(), 60.5f) << "a shorter run keeps the record";
 }
 
+// A state cut short by a reset, and how long it ran before. Each timeline would act on
+// the fresh run soon after the reset: the landing's move to Earning (3 s later), the
+// failed take-off's (1 s later), the run-up's failed take-off (2.6 s later).
+struct CutShort {
+  eDogStateNow state;
+  double secondsBeforeReset;
+};
+
+void PrintTo(const CutShort& c, std::ostream* os) {
+  *os << game::eDogStateNowName(c.state) << " for " << c.secondsBeforeReset << " s";
+}
+
+class DogResetTest : public DogRunTest, public ::testing::WithParamInterface<CutShort> {};
+
+TEST_P(DogResetTest, TheOldStatesTimelineLeavesTheFreshRunAlone) {
+  const CutShort c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  Controler()->SetState(eGameStateNow::Playing);
+  if (c.state != eDogStateNow::Opening) PutDogAt(60.0f);
+  Dog()->SetState(c.state);
+  StepFrames(static_cast<int>(c.secondsBeforeReset * 60));
+  Dog()->ResetGame();
+  Dog()->SetState(eDogStateNow::Opening);
+  // Untapped, the fresh run-up fails only 4.6 s after its own start.
+  for (int frame = 0; frame < 4 * 60; ++frame) {
+    ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Opening) << "frame " << frame << " after the reset";
+    StepFrames(1);
+  }
+  EXPECT_NEAR(SecondsUntil(eDogStateNow::Ending), 0.6, 2.5 / 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DogResetTest,
+                         ::testing::Values(CutShort{eDogStateNow::Ending, 1.0}, CutShort{eDogStateNow::EndingFailed, 0.5},
+                                           CutShort{eDogStateNow::Opening, 2.0}),
+                         [](const auto& info) { return std::string(game::eDogStateNowName(info.param.state)); });
+
 TEST_F(DogRunTest, OnlyARunBeyondTheRecordReplacesIt) {
   ASSERT_NO_FATAL_FAILURE(LoadRun());
   game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();

@@ -20,7 +20,6 @@
 #include "economy/PopupEarn.h"
 #include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
-#include "flow/FlowComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"

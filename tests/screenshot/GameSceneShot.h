@@ -22,7 +22,6 @@
 #include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
-#include "flow/FlowComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/PreLoadSystem.h"
 #include "persistence/PlayerDataSystem.h"

@@ -16,7 +16,6 @@
 #include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
-#include "flow/FlowComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"

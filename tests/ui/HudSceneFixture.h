@@ -25,7 +25,6 @@
 #include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
-#include "flow/FlowComponents.h"
 #include "flow/GameComponents.h"
 #include "flow/GameStateControler.h"
 #include "flow/GameSystem.h"
@@ -64,7 +63,6 @@ class HudSceneFixture : public content_test::ContentFixture {
     ContentFixture::SetUp();
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
-    game::RegisterFlowAndHudComponents();
     engine::PlayerPrefs::OpenInMemory();
     test_support::FreshLaunch();
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);

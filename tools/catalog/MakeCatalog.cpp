@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FontFaces.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -211,18 +212,9 @@ int main(int argc, char** argv) {
   // Written beside and renamed, so that a reader never sees half a map.
   std::error_code ec;
   fs::create_directories(catalogDir, ec);
-  const fs::path tmp = out.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << Render(catalog);
-    if (!f.flush()) {
-      std::cerr << "make_catalog: " << tmp.string() << ": cannot write\n";
-      return 1;
-    }
-  }
-  fs::rename(tmp, out, ec);
-  if (ec) {
-    std::cerr << "make_catalog: " << out.string() << ": " << ec.message() << "\n";
+  std::string error;
+  if (!engine::WriteFileAtomically(out.string(), Render(catalog), error, engine::FileDurability::RenameOnly)) {
+    std::cerr << "make_catalog: " << error << "\n";
     return 1;
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "Generator.h"
 
 #include "FileOutput.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -199,9 +200,11 @@ void WriteIfChanged(const fs::path& path, const std::string& bytes) {
       if (old == bytes) return;
     }
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error(path.string() + ": cannot write");
+  // The build makes its outputs again when they are damaged, so no flush to the disk.
+  std::string error;
+  if (!engine::WriteFileAtomically(path.string(), bytes, error, engine::FileDurability::RenameOnly)) {
+    throw std::runtime_error(error);
+  }
 }
 
 GenerateResult GenerateModels(const fs::path& dogTable, const fs::path& itemTable, const fs::path& outDir) {

@@ -23,7 +23,9 @@ class RandomSource {
   uint64_t s_[4]{};
 };
 
-// Unity-style view of the current engine's random source.
+// The current engine's random source, read through free functions so that game code
+// needs no engine reference: Range(min, max) (the whole-number form excludes max) and
+// value() in [0, 1].
 namespace Random {
 int Range(int minInclusive, int maxExclusive);
 float Range(float min, float max);

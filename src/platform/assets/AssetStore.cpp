@@ -462,6 +462,18 @@ std::string AssetStore::FileOf(const std::string& address) const {
 
 std::string AssetStore::ResolveLocation(const std::string& location) const { return impl_->Resolve(location); }
 
+std::shared_ptr<FontAsset> AssetStore::FontAt(const std::string& address) const {
+  for (const auto& [entry, locations] : Catalog()) {
+    if (entry != address || locations.empty()) continue;
+    auto font = std::make_shared<FontAsset>();
+    font->address = address;
+    font->path = ResolveLocation(locations.front());
+    font->faceIndex = SplitFace(locations.front()).second;
+    return font;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrLocation, AssetKind kind,
                                                    std::function<void(LoadState&, bool)> then,
                                                    std::shared_ptr<LoadSession> session) {

@@ -88,6 +88,9 @@ class AssetStore {
   const std::vector<std::pair<std::string, std::vector<std::string>>>& Catalog() const;
   // The file a location names, resolved against the catalog's folder.
   std::string ResolveLocation(const std::string& location) const;
+  // The font the map lists for an address: its resolved file and the face inside it
+  // (a location "file.ttc#2" is face 2); null when the map does not list the address.
+  std::shared_ptr<FontAsset> FontAt(const std::string& address) const;
 
   // Starts one load: by address, or by a location taken from the catalog.
   LoadHandle Load(const std::string& addressOrLocation, AssetKind kind);

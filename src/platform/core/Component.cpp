@@ -3,22 +3,11 @@
 #include <exception>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GuardedCall.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 
 namespace engine {
-
-namespace {
-// A throwing callback is logged and the game goes on, as with any script error.
-template <class Fn>
-void Guarded(Component& c, const char* what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error("{}.{} on \"{}\" threw: {}", DynamicTypeName(c), what, c.gameObject().name, e.what());
-  }
-}
-}  // namespace
 
 Component::~Component() {
   if (listIndex_ >= 0 && Engine::HasCurrent()) Engine::Current().Unregister(this);

@@ -6,21 +6,13 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/GuardedCall.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeName.h"
 
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-
-template <class Fn>
-void Guarded(Component& c, const char* what, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    Log::Error("{}.{} on \"{}\" threw: {}", DynamicTypeName(c), what, c.gameObject().name, e.what());
-  }
-}
 }  // namespace
 
 Engine::Engine(const EngineConfig& config)

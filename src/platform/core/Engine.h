@@ -170,7 +170,9 @@ class Engine {
   std::unique_ptr<SceneManager> scenes_;
 };
 
-// Unity-style read-only views of the current engine's clocks, in seconds.
+// The current engine's clocks in seconds, read through free functions so that game code
+// needs no engine reference (scaled and unscaled game time, the frame and fixed steps,
+// the time scale, the frame count, real time since start).
 namespace Time {
 float time();
 float unscaledTime();

@@ -62,7 +62,9 @@ class InputState {
   std::vector<Touch> touches_;
 };
 
-// Unity-style view of the current engine's input.
+// The current engine's input, read through static calls so that game code needs no
+// engine reference: keys and mouse buttons held, pressed or released this frame, the
+// pointer position and the touches.
 class Input {
  public:
   static bool GetKey(KeyCode key);

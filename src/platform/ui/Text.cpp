@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/assets/AssetDecode.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
 #include "platform/ui/GlyphAtlas.h"
@@ -14,16 +13,7 @@ namespace {
 // The installed font an address of the map names ("Assets/Font/Baloo-Regular.ttf").
 std::shared_ptr<FontAsset> FontAtAddress(const std::string& address) {
   if (AssetStore::HasCurrent()) {
-    AssetStore& store = AssetStore::Current();
-    for (const auto& [entry, locations] : store.Catalog()) {
-      if (entry != address || locations.empty()) continue;
-      const auto [file, face] = SplitFace(locations.front());
-      auto font = std::make_shared<FontAsset>();
-      font->address = address;
-      font->path = store.ResolveLocation(file);
-      font->faceIndex = face;
-      return font;
-    }
+    if (std::shared_ptr<FontAsset> font = AssetStore::Current().FontAt(address)) return font;
   }
   Log::Error("Text font {} is not in the address map; the label keeps its default font", address);
   return nullptr;

@@ -1,0 +1,5 @@
+#pragma once
+// Registers the avatar screen's components by name (PopupAvatar).
+namespace game {
+void RegisterAvatarComponents();
+}

@@ -1,0 +1,33 @@
+#include "popups/PopupComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+#include "popups/PopupLoading.h"
+#include "popups/PopupOption.h"
+#include "popups/PopupPause.h"
+#include "popups/PopupQuit.h"
+#include "popups/PopupRateUs.h"
+
+namespace game {
+
+void RegisterPopupComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+  registry.Register<PopupPause>("PopupPause")
+      .Field("popupGroup", &PopupPause::popupGroup)
+      .Field("ButtonClose", &PopupPause::ButtonClose);
+  registry.Register<PopupQuit>("PopupQuit")
+      .Field("PopupGroupRect", &PopupQuit::PopupGroupRect)
+      .Field("ButtonYes", &PopupQuit::ButtonYes)
+      .Field("ButtonNo", &PopupQuit::ButtonNo);
+  registry.Register<PopupOption>("PopupOption")
+      .Field("popupGroup", &PopupOption::popupGroup)
+      .Field("ButtonClose", &PopupOption::ButtonClose);
+  registry.Register<PopupRateUs>("PopupRateUs")
+      .Field("PopupGroupRect", &PopupRateUs::PopupGroupRect)
+      .Field("ButtonRateUs", &PopupRateUs::ButtonRateUs)
+      .Field("ButtonClose", &PopupRateUs::ButtonClose);
+  registry.Register<PopupLoading>("PopupLoading")
+      .Field("BlockImage", &PopupLoading::BlockImage)
+      .Field("ImageLoading", &PopupLoading::ImageLoading);
+}
+
+}  // namespace game

@@ -1,0 +1,6 @@
+#pragma once
+// Registers the small popups by name: pause, quit, options, rating and the loading
+// blocker.
+namespace game {
+void RegisterPopupComponents();
+}

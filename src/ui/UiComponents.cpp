@@ -1,0 +1,66 @@
+#include "ui/UiComponents.h"
+
+#include "platform/assets/ComponentRegistry.h"
+#include "platform/ui/UIComponents.h"
+#include "ui/BottomGroup.h"
+#include "ui/CanvasMain.h"
+#include "ui/GameGroup.h"
+#include "ui/MainGroup.h"
+#include "ui/SwitchGroup.h"
+#include "ui/TextLocalization.h"
+#include "ui/TopGroup.h"
+#include "ui/UIStation.h"
+
+namespace game {
+
+void RegisterUiComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+  registry.Register<UIStation>("UIStation").Field("AppVertion", &UIStation::AppVertion);
+
+  auto text = registry.Register<TextLocalization>("TextLocalization");
+  engine::RegisterTextFields(text);
+  text.Field("LocalizationID", &TextLocalization::LocalizationID).Field("Language", &TextLocalization::Language);
+
+  auto rich = registry.Register<RichTextLocalization>("RichTextLocalization");
+  engine::RegisterTextFields(rich);
+  rich.Field("LocalizationID", &RichTextLocalization::LocalizationID)
+      .Field("IsAutoAssign", &RichTextLocalization::IsAutoAssign)
+      .Field("Language", &RichTextLocalization::Language);
+
+  auto version = registry.Register<TextAppVersion>("TextAppVersion");
+  engine::RegisterTextFields(version);
+  version.Field("AppVersion", &TextAppVersion::AppVersion);
+
+  registry.Register<CanvasMain>("CanvasMain")
+      .Field("gameGroup", &CanvasMain::gameGroup)
+      .Field("mainGroup", &CanvasMain::mainGroup)
+      .Field("switchGroup", &CanvasMain::switchGroup);
+  registry.Register<GameGroup>("GameGroup")
+      .Field("ImagePressToStart", &GameGroup::ImagePressToStart)
+      .Field("PromptTapToStart", &GameGroup::PromptTapToStart)
+      .Field("ImageEnergyTank", &GameGroup::ImageEnergyTank)
+      .Field("ImageOutOfPower", &GameGroup::ImageOutOfPower)
+      .Field("AnimatorNewBest", &GameGroup::AnimatorNewBest)
+      .Field("ImageNewBest", &GameGroup::ImageNewBest);
+  registry.Register<MainGroup>("MainGroup")
+      .Field("topGroup", &MainGroup::topGroup)
+      .Field("bottomGroup", &MainGroup::bottomGroup);
+  registry.Register<TopGroup>("TopGroup")
+      .Field("ImageMoney", &TopGroup::ImageMoney)
+      .Field("TextMoney", &TopGroup::TextMoney)
+      .Field("ButtonOption", &TopGroup::ButtonOption)
+      .Field("ImageBest", &TopGroup::ImageBest)
+      .Field("TextScore", &TopGroup::TextScore)
+      .Field("AnimatorTop", &TopGroup::AnimatorTop);
+  registry.Register<BottomGroup>("BottomGroup").Field("AnimatorBottom", &BottomGroup::AnimatorBottom);
+  registry.Register<SwitchGroup>("SwitchGroup")
+      .Field("TransformLeft", &SwitchGroup::TransformLeft)
+      .Field("TransformRight", &SwitchGroup::TransformRight)
+      .Field("ButtonLeft", &SwitchGroup::ButtonLeft)
+      .Field("ButtonRight", &SwitchGroup::ButtonRight)
+      .Field("TextCount", &SwitchGroup::TextCount)
+      .Field("AnimatorSwitchLeft", &SwitchGroup::AnimatorSwitchLeft)
+      .Field("AnimatorSwitchRight", &SwitchGroup::AnimatorSwitchRight);
+}
+
+}  // namespace game
