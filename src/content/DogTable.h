@@ -2,6 +2,7 @@
 // The dogs: one row per dog, keyed by the dog id that the save data and the reward rows use.
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 
@@ -12,22 +13,18 @@ struct DogData {
   std::string Asset;      // model in Dogs, sprite in the dog atlas, "i" + Asset: icon in Icon3D
   std::string ItemAsset;  // suffix of this dog's variant of every decoration model
 
-  void Read(const TableRowReader& row) {
-    row.Read("LocalName", LocalName);
-    row.Read("Asset", Asset);
-    row.Read("ItemAsset", ItemAsset);
-  }
+  static constexpr auto Fields =
+      std::make_tuple(TableField{"LocalName", &DogData::LocalName}, TableField{"Asset", &DogData::Asset},
+                      TableField{"ItemAsset", &DogData::ItemAsset});
   bool operator==(const DogData&) const = default;
 };
 
-class DogTable final : public TableBase<DogData> {
+class DogTable final : public TableBase<DogData, "DogTable"> {
  public:
-  static constexpr const char* kName = "DogTable";
   // The starting dog.
   static constexpr const char* DefaultDog = "Default";
 
-  DogTable() = default;
-  explicit DogTable(std::string_view text) : TableBase(text, kName) {}
+  using TableBase::TableBase;
 
   // The row's field, or "" when the table has no such row.
   std::string LocalName(std::string_view id) const { return FieldOr(id, &DogData::LocalName); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 
@@ -19,29 +20,22 @@ struct ItemData {
   float PerfectRage = 0.0f;
   float FlySpeed = 0.0f;
 
-  void Read(const TableRowReader& row) {
-    row.Read("LocalName", LocalName);
-    row.Read("Asset", Asset);
-    row.Read("Type", Type);
-    row.Read("TotalReward", TotalReward);
-    row.Read("FoodEffect", FoodEffect);
-    row.Read("GlideEffect", GlideEffect);
-    row.Read("JumpEffect", JumpEffect);
-    row.Read("PerfectRage", PerfectRage);
-    row.Read("FlySpeed", FlySpeed);
-  }
+  static constexpr auto Fields = std::make_tuple(
+      TableField{"LocalName", &ItemData::LocalName}, TableField{"Asset", &ItemData::Asset},
+      TableField{"Type", &ItemData::Type}, TableField{"TotalReward", &ItemData::TotalReward},
+      TableField{"FoodEffect", &ItemData::FoodEffect}, TableField{"GlideEffect", &ItemData::GlideEffect},
+      TableField{"JumpEffect", &ItemData::JumpEffect}, TableField{"PerfectRage", &ItemData::PerfectRage},
+      TableField{"FlySpeed", &ItemData::FlySpeed});
   bool operator==(const ItemData&) const = default;
 };
 
-class ItemTable final : public TableBase<ItemData> {
+class ItemTable final : public TableBase<ItemData, "ItemTable"> {
  public:
-  static constexpr const char* kName = "ItemTable";
   static constexpr uint8_t Type_Head = 0;
   static constexpr uint8_t Type_Cloak = 1;
   static constexpr uint8_t Type_Body = 2;
 
-  ItemTable() = default;
-  explicit ItemTable(std::string_view text) : TableBase(text, kName) {}
+  using TableBase::TableBase;
 
   // The row's field; "" or 0 (the head slot) when the table has no such row.
   std::string Asset(std::string_view id) const { return FieldOr(id, &ItemData::Asset); }

@@ -2,6 +2,7 @@
 // Language-dependent pictures: one row per picture id, the sprite name per language.
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 #include "persistence/PlayerPrefsSystem.h"
@@ -15,21 +16,15 @@ struct LocalSpriteData {
   std::string ZH_TW;
   std::string ZH_CH;
 
-  void Read(const TableRowReader& row) {
-    row.Read("EN", EN);
-    row.Read("JA", JA);
-    row.Read("ZH_TW", ZH_TW);
-    row.Read("ZH_CH", ZH_CH);
-  }
+  static constexpr auto Fields =
+      std::make_tuple(TableField{"EN", &LocalSpriteData::EN}, TableField{"JA", &LocalSpriteData::JA},
+                      TableField{"ZH_TW", &LocalSpriteData::ZH_TW}, TableField{"ZH_CH", &LocalSpriteData::ZH_CH});
   bool operator==(const LocalSpriteData&) const = default;
 };
 
-class LocalSpriteTable final : public TableBase<LocalSpriteData> {
+class LocalSpriteTable final : public TableBase<LocalSpriteData, "LocalSpriteTable"> {
  public:
-  static constexpr const char* kName = "LocalSpriteTable";
-
-  LocalSpriteTable() = default;
-  explicit LocalSpriteTable(std::string_view text) : TableBase(text, kName) {}
+  using TableBase::TableBase;
 
   // The sprite name, or "" when the table has no such row.
   std::string EN(std::string_view id) const { return FieldOr(id, &LocalSpriteData::EN); }

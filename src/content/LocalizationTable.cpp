@@ -24,7 +24,7 @@ Fonts FontsOf(eLanguage language) {
 }  // namespace
 
 LocalizationTable::LocalizationTable(std::string_view text)
-    : TableBase(text, kName), language(PlayerPrefsSystem::NowLanguage()) {}
+    : TableBase(text), language(PlayerPrefsSystem::NowLanguage()) {}
 
 std::string LocalizationTable::LocalizationText(std::string_view id) const {
   const LocalizationData* row = Find(id);

@@ -3,6 +3,7 @@
 // preferences when the table is built from its text, and stays fixed for the table.
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 #include "persistence/PlayerPrefsSystem.h"
@@ -15,18 +16,14 @@ struct LocalizationData {
   std::string ZH_CH;
   std::string JA;
 
-  void Read(const TableRowReader& row) {
-    row.Read("EN", EN);
-    row.Read("ZH_TW", ZH_TW);
-    row.Read("ZH_CH", ZH_CH);
-    row.Read("JA", JA);
-  }
+  static constexpr auto Fields =
+      std::make_tuple(TableField{"EN", &LocalizationData::EN}, TableField{"ZH_TW", &LocalizationData::ZH_TW},
+                      TableField{"ZH_CH", &LocalizationData::ZH_CH}, TableField{"JA", &LocalizationData::JA});
   bool operator==(const LocalizationData&) const = default;
 };
 
-class LocalizationTable final : public TableBase<LocalizationData> {
+class LocalizationTable final : public TableBase<LocalizationData, "LocalizationTable"> {
  public:
-  static constexpr const char* kName = "LocalizationTable";
   // The line-break marker inside table texts, and what it becomes.
   static constexpr std::string_view RETURN = "[r]";
   static constexpr std::string_view NEWLINE = "\n";

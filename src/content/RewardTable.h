@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 
@@ -14,20 +15,15 @@ struct RewardData {
   std::string RewardID;   // a DogTable or ItemTable row
   uint8_t Type = 0;       // 0 dog, 1 decoration
 
-  void Read(const TableRowReader& row) {
-    row.Read("Distance", Distance);
-    row.Read("RewardID", RewardID);
-    row.Read("Type", Type);
-  }
+  static constexpr auto Fields =
+      std::make_tuple(TableField{"Distance", &RewardData::Distance}, TableField{"RewardID", &RewardData::RewardID},
+                      TableField{"Type", &RewardData::Type});
   bool operator==(const RewardData&) const = default;
 };
 
-class RewardTable final : public TableBase<RewardData> {
+class RewardTable final : public TableBase<RewardData, "RewardTable"> {
  public:
-  static constexpr const char* kName = "RewardTable";
-
-  RewardTable() = default;
-  explicit RewardTable(std::string_view text) : TableBase(text, kName) {}
+  using TableBase::TableBase;
 
   // The row's field; 0, "" or 0 (a dog) when the table has no such row.
   float Distance(std::string_view id) const { return FieldOr(id, &RewardData::Distance); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 #include "content/TableBase.h"
 
@@ -18,26 +19,20 @@ struct ValueData {
   int32_t OfflineMin_Minute = 0;  // shortest absence that pays offline earnings
   int32_t OfflineMax_Minute = 0;  // cap on the minutes one absence pays
 
-  void Read(const TableRowReader& row) {
-    row.Read("BaseJump", BaseJump);
-    row.Read("BaseJetpack", BaseJetpack);
-    row.Read("BaseOffline", BaseOffline);
-    row.Read("Max_Jump", Max_Jump);
-    row.Read("Max_Jetpack", Max_Jetpack);
-    row.Read("Max_Offline", Max_Offline);
-    row.Read("OfflineMin_Minute", OfflineMin_Minute);
-    row.Read("OfflineMax_Minute", OfflineMax_Minute);
-  }
+  static constexpr auto Fields = std::make_tuple(
+      TableField{"BaseJump", &ValueData::BaseJump}, TableField{"BaseJetpack", &ValueData::BaseJetpack},
+      TableField{"BaseOffline", &ValueData::BaseOffline}, TableField{"Max_Jump", &ValueData::Max_Jump},
+      TableField{"Max_Jetpack", &ValueData::Max_Jetpack}, TableField{"Max_Offline", &ValueData::Max_Offline},
+      TableField{"OfflineMin_Minute", &ValueData::OfflineMin_Minute},
+      TableField{"OfflineMax_Minute", &ValueData::OfflineMax_Minute});
   bool operator==(const ValueData&) const = default;
 };
 
-class ValueTable final : public TableBase<ValueData> {
+class ValueTable final : public TableBase<ValueData, "ValueTable"> {
  public:
-  static constexpr const char* kName = "ValueTable";
   static constexpr const char* CommonID = "Common";
 
-  ValueTable() = default;
-  explicit ValueTable(std::string_view text) : TableBase(text, kName) {}
+  using TableBase::TableBase;
 
   // Each reads the row "Common", which the table must hold (std::out_of_range otherwise).
   int32_t OfflineMin_Minute() const { return Common().OfflineMin_Minute; }

@@ -9,9 +9,18 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "content/DogTable.h"
+#include "content/ItemTable.h"
+#include "content/LocalSpriteTable.h"
+#include "content/LocalizationTable.h"
+#include "content/RewardTable.h"
+#include "content/TableBase.h"
+#include "content/ValueTable.h"
 
 namespace {
 
@@ -96,43 +105,6 @@ const char* const kLabelTextIds[] = {
     "RateUs_Rate",
 };
 
-constexpr const char* kLanguages[] = {"EN", "ZH_TW", "ZH_CH", "JA"};
-
-enum class Kind { String, Float, Int, Byte };
-
-using Layout = std::vector<std::pair<std::string, Kind>>;
-
-const std::map<std::string, Layout>& Layouts() {
-  static const std::map<std::string, Layout> layouts = {
-      {"DogTable", {{"LocalName", Kind::String}, {"Asset", Kind::String}, {"ItemAsset", Kind::String}}},
-      {"ItemTable",
-       {{"LocalName", Kind::String},
-        {"Asset", Kind::String},
-        {"Type", Kind::Byte},
-        {"TotalReward", Kind::Float},
-        {"FoodEffect", Kind::Float},
-        {"GlideEffect", Kind::Float},
-        {"JumpEffect", Kind::Float},
-        {"PerfectRage", Kind::Float},
-        {"FlySpeed", Kind::Float}}},
-      {"RewardTable", {{"Distance", Kind::Float}, {"RewardID", Kind::String}, {"Type", Kind::Byte}}},
-      {"ValueTable",
-       {{"BaseJump", Kind::Float},
-        {"BaseJetpack", Kind::Float},
-        {"BaseOffline", Kind::Float},
-        {"Max_Jump", Kind::Int},
-        {"Max_Jetpack", Kind::Int},
-        {"Max_Offline", Kind::Int},
-        {"OfflineMin_Minute", Kind::Int},
-        {"OfflineMax_Minute", Kind::Int}}},
-      {"LocalizationTable",
-       {{"EN", Kind::String}, {"ZH_TW", Kind::String}, {"ZH_CH", Kind::String}, {"JA", Kind::String}}},
-      {"LocalSpriteTable",
-       {{"EN", Kind::String}, {"JA", Kind::String}, {"ZH_TW", Kind::String}, {"ZH_CH", Kind::String}}},
-  };
-  return layouts;
-}
-
 bool HasTables(const fs::path& dir) {
   std::error_code ec;
   return fs::is_regular_file(dir / "Table" / "DogTable.json", ec);
@@ -158,21 +130,29 @@ fs::path AssetDir() {
   return candidates.front();
 }
 
+fs::path TablePath(const std::string& name) { return AssetDir() / "Table" / (name + ".json"); }
+
+// A table file's text; a missing file fails the caller and reads as "".
+std::string TableText(const std::string& name) {
+  const fs::path path = TablePath(name);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot open " << path;
+    return "";
+  }
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // Loads a table once per test program; a missing or malformed file fails the caller.
 const Json& Table(const std::string& name) {
   static std::map<std::string, Json> cache;
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  const fs::path path = AssetDir() / "Table" / (name + ".json");
-  std::ifstream in(path, std::ios::binary);
   Json parsed = Json::object();
-  if (!in) {
-    ADD_FAILURE() << "cannot open " << path;
-  } else {
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (const std::string text = TableText(name); !text.empty()) {
     try {
       parsed = Json::parse(text);
     } catch (const Json::parse_error& e) {
-      ADD_FAILURE() << path << ": " << e.what();
+      ADD_FAILURE() << TablePath(name) << ": " << e.what();
     }
   }
   return cache.emplace(name, std::move(parsed)).first->second;
@@ -188,44 +168,65 @@ std::set<std::string> Placeholders(const std::string& text) {
   return found;
 }
 
-TEST(DataCheckFormat, EveryTableIsAnObjectOfRowsWithItsRecordFields) {
-  for (const auto& [name, layout] : Layouts()) {
-    SCOPED_TRACE(name);
-    const Json& table = Table(name);
-    ASSERT_TRUE(table.is_object());
-    EXPECT_FALSE(table.empty());
-    for (const auto& [id, row] : table.items()) {
-      SCOPED_TRACE(id);
-      ASSERT_TRUE(row.is_object());
-      // A misspelt member would be ignored by the reader and leave the field empty.
-      for (const auto& [member, value] : row.items()) {
-        bool known = false;
-        for (const auto& field : layout) known = known || field.first == member;
-        EXPECT_TRUE(known) << "unknown member " << member;
-      }
-      for (const auto& [field, kind] : layout) {
-        ASSERT_TRUE(row.contains(field)) << "missing " << field;
-        const Json& value = row[field];
-        switch (kind) {
-          case Kind::String:
-            EXPECT_TRUE(value.is_string()) << field;
-            if (value.is_string()) {
-              EXPECT_FALSE(value.get<std::string>().empty()) << field;
-            }
-            break;
-          case Kind::Float:
-            EXPECT_TRUE(value.is_number()) << field;
-            break;
-          case Kind::Int:
-            EXPECT_TRUE(value.is_number_integer()) << field;
-            break;
-          case Kind::Byte:
-            EXPECT_TRUE(value.is_number_unsigned() && value.get<unsigned>() <= 255u) << field;
-            break;
-        }
+// The file of the table class TTable against the Fields of its record.
+template <class TTable>
+void CheckTableFormat() {
+  using game::TableFieldKind;
+  const std::string name = TTable::kName;
+  SCOPED_TRACE(name);
+  constexpr auto layout = game::TableLayout<typename TTable::Record>();
+  const Json& table = Table(name);
+  ASSERT_TRUE(table.is_object());
+  EXPECT_FALSE(table.empty());
+  for (const auto& [id, row] : table.items()) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(row.is_object());
+    // A misspelt member would be ignored by the reader and leave the field empty.
+    for (const auto& [member, value] : row.items()) {
+      bool known = false;
+      for (const game::TableFieldInfo& field : layout) known = known || field.Name == member;
+      EXPECT_TRUE(known) << "unknown member " << member;
+    }
+    for (const auto& [fieldName, kind] : layout) {
+      const std::string field(fieldName);
+      ASSERT_TRUE(row.contains(field)) << "missing " << field;
+      const Json& value = row[field];
+      switch (kind) {
+        case TableFieldKind::String:
+          EXPECT_TRUE(value.is_string()) << field;
+          if (value.is_string()) {
+            EXPECT_FALSE(value.get<std::string>().empty()) << field;
+          }
+          break;
+        case TableFieldKind::Float:
+          EXPECT_TRUE(value.is_number()) << field;
+          break;
+        case TableFieldKind::Int:
+          EXPECT_TRUE(value.is_number_integer()) << field;
+          break;
+        case TableFieldKind::Byte:
+          EXPECT_TRUE(value.is_number_unsigned() && value.get<unsigned>() <= 255u) << field;
+          break;
       }
     }
   }
+  // The game's reader takes every row too (TTable's TableBase: the localization table's
+  // own constructor would read the preferences).
+  try {
+    const typename TTable::TableBase read(TableText(name));
+    EXPECT_EQ(static_cast<size_t>(read.Count()), table.size());
+  } catch (const std::runtime_error& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
+
+TEST(DataCheckFormat, EveryTableIsAnObjectOfRowsWithItsRecordFields) {
+  CheckTableFormat<game::DogTable>();
+  CheckTableFormat<game::ItemTable>();
+  CheckTableFormat<game::RewardTable>();
+  CheckTableFormat<game::ValueTable>();
+  CheckTableFormat<game::LocalizationTable>();
+  CheckTableFormat<game::LocalSpriteTable>();
 }
 
 TEST(DataCheckDogs, StarterFirstAssetsUniqueAndNamed) {
@@ -336,7 +337,8 @@ TEST(DataCheckTexts, EveryRowTranslatedWithMatchingPlaceholders) {
   for (const auto& [id, row] : texts.items()) {
     SCOPED_TRACE(id);
     const std::string en = row.value("EN", "");
-    for (const char* language : kLanguages) {
+    for (const game::TableFieldInfo& field : game::TableLayout<game::LocalizationData>()) {
+      const std::string language(field.Name);
       const std::string text = row.value(language, "");
       EXPECT_FALSE(text.empty()) << language;
       // Line breaks are written as the [r] marker, never as raw control characters.

@@ -4,6 +4,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "content/DogTable.h"
 #include "content/ItemTable.h"
@@ -24,6 +27,74 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 class TableTest : public content_test::ContentFixture {};
+
+// The slips a record's Fields can make; TableBase and TableLayout refuse to compile each.
+struct GoodFields {
+  std::string A;
+  float B = 0.0f;
+  static constexpr auto Fields = std::make_tuple(TableField{"A", &GoodFields::A}, TableField{"B", &GoodFields::B});
+};
+struct NameTwice {
+  std::string A;
+  float B = 0.0f;
+  static constexpr auto Fields = std::make_tuple(TableField{"A", &NameTwice::A}, TableField{"A", &NameTwice::B});
+};
+struct MemberTwice {
+  std::string A;
+  std::string B;
+  static constexpr auto Fields = std::make_tuple(TableField{"A", &MemberTwice::A}, TableField{"B", &MemberTwice::A});
+};
+struct MemberLeftOut {
+  std::string A;
+  float B = 0.0f;
+  static constexpr auto Fields = std::make_tuple(TableField{"A", &MemberLeftOut::A});
+};
+struct NameEmpty {
+  std::string A;
+  static constexpr auto Fields = std::make_tuple(TableField{"", &NameEmpty::A});
+};
+static_assert(table_fields::NamesDistinctAndSet<GoodFields>() && table_fields::CoversEveryMember<GoodFields>());
+static_assert(!table_fields::NamesDistinctAndSet<NameTwice>() && table_fields::CoversEveryMember<NameTwice>());
+static_assert(!table_fields::MembersDistinct<MemberTwice>() && !table_fields::CoversEveryMember<MemberTwice>());
+static_assert(table_fields::MembersDistinct<MemberLeftOut>() && !table_fields::CoversEveryMember<MemberLeftOut>());
+static_assert(!table_fields::NamesDistinctAndSet<NameEmpty>());
+
+TEST(TableFieldsTest, ALayoutListsTheFieldsInTheRecordsOrderWithTheirKinds) {
+  EXPECT_THAT(TableLayout<RewardData>(), ElementsAre(TableFieldInfo{"Distance", TableFieldKind::Float},
+                                                     TableFieldInfo{"RewardID", TableFieldKind::String},
+                                                     TableFieldInfo{"Type", TableFieldKind::Byte}));
+  const auto names = [](const auto& layout) {
+    std::vector<std::string_view> out;
+    for (const TableFieldInfo& field : layout) out.push_back(field.Name);
+    return out;
+  };
+  // The two language records keep their different orders.
+  EXPECT_THAT(names(TableLayout<LocalizationData>()), ElementsAre("EN", "ZH_TW", "ZH_CH", "JA"));
+  EXPECT_THAT(names(TableLayout<LocalSpriteData>()), ElementsAre("EN", "JA", "ZH_TW", "ZH_CH"));
+  EXPECT_EQ(TableLayout<ValueData>()[3], (TableFieldInfo{"Max_Jump", TableFieldKind::Int}));
+}
+
+// A full row sets each member from the member of its own name: the records below are
+// built in declaration order, so a Fields entry pairing a name with the wrong member fails.
+TEST_F(TableTest, EveryFieldOfEveryRecordIsReadIntoItsOwnMember) {
+  EXPECT_EQ(DogTable(R"({"D": {"LocalName": "n", "Asset": "a", "ItemAsset": "i"}})").Data("D"),
+            (DogData{"n", "a", "i"}));
+  EXPECT_EQ(ItemTable(R"({"I": {"LocalName": "n", "Asset": "a", "Type": 2, "TotalReward": 1, "FoodEffect": 2,
+                                "GlideEffect": 3, "JumpEffect": 4, "PerfectRage": 5, "FlySpeed": 6}})")
+                .Data("I"),
+            (ItemData{"n", "a", 2, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f}));
+  EXPECT_EQ(RewardTable(R"({"1": {"Distance": 7, "RewardID": "r", "Type": 1}})").Data("1"), (RewardData{7.0f, "r", 1}));
+  EXPECT_EQ(ValueTable(R"({"Common": {"BaseJump": 1, "BaseJetpack": 2, "BaseOffline": 3, "Max_Jump": 4,
+                                      "Max_Jetpack": 5, "Max_Offline": 6, "OfflineMin_Minute": 7,
+                                      "OfflineMax_Minute": 8}})")
+                .Data("Common"),
+            (ValueData{1.0f, 2.0f, 3.0f, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(LocalSpriteTable(R"({"S": {"EN": "en", "JA": "ja", "ZH_TW": "tw", "ZH_CH": "ch"}})").Data("S"),
+            (LocalSpriteData{"en", "ja", "tw", "ch"}));
+  EXPECT_EQ(LocalizationTable::TableBase(R"({"T": {"EN": "en", "JA": "ja", "ZH_TW": "tw", "ZH_CH": "ch"}})").Data("T"),
+            (LocalizationData{"en", "tw", "ch", "ja"}));
+  EXPECT_THAT(Errors(), ElementsAre());
+}
 
 template <class T>
 engine::Task<std::shared_ptr<ITableBase>> LoadAsBase() {
