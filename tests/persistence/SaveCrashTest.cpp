@@ -44,8 +44,10 @@ enum class Slots { Keys, Files };
 }
 
 void KillLoop(Slots slots) {
-  const std::string folder =
-      (std::filesystem::path(::testing::TempDir()) / (slots == Slots::Keys ? "crash-keys" : "crash-files")).string();
+  // Named per process: other test runs on the machine use the same temp folder.
+  const std::string folder = (std::filesystem::path(::testing::TempDir()) /
+                              ((slots == Slots::Keys ? "crash-keys-" : "crash-files-") + std::to_string(::getpid())))
+                                 .string();
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   std::mt19937 rng(1234);
