@@ -15,55 +15,26 @@
 #include <string>
 #include <thread>
 
-#include "content/AtlasStation.h"
-#include "content/ResourceStation.h"
-#include "economy/GachaSystem.h"
-#include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
 #include "flow/GameComponents.h"
-#include "flow/PreLoadSystem.h"
 #include "flow/SceneLoader.h"
-#include "persistence/PlayerDataSystem.h"
-#include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
-#include "popups/TutorialSystem.h"
-#include "services/AdsSystem.h"
-#include "services/NotificationSystem.h"
-#include "services/SocialSdk.h"
-#include "ui/DpiSystem.h"
-#include "ui/UIStation.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// What a new process starts with.
-void FreshLaunch() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::SocialSdk::Reset();
-  game::NotificationSystem::Reset();
-  game::AdsSystem::ResetInstance();
-  game::PlayerDataSystem::ResetInstance();
-  game::ResourceStation::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::UIStation::collection.clear();
-}
 
 // The boot object has been switched off: the game system's start-up has ended.
 bool BootEnded(engine::Engine& engine) {
@@ -96,12 +67,13 @@ void BM_Boot_ToHomeScreen(benchmark::State& state) {
   info.Version = "bench";
   info.SystemLanguage = "en-US";
   info.Headless = true;
-  engine::Application::SetInfo(info);
   uint64_t frames = 0;
   double bootSeconds = 0.0;
   double frameSeconds = 0.0;
   for (auto _ : state) {
-    FreshLaunch();
+    // What a new process starts with, and what its host tells it.
+    engine::ResetProcessState();
+    engine::Application::SetInfo(info);
     engine::PlayerPrefs::OpenInMemory();
     const Clock::time_point start = Clock::now();
     {
@@ -148,7 +120,7 @@ void BM_Boot_ToHomeScreen(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["boot_ms"] = bootSeconds * 1e3;
   state.counters["frame_ms"] = frameSeconds * 1e3;
-  FreshLaunch();
+  engine::ResetProcessState();
   engine::Log::SetConsole(true);
 }
 BENCHMARK(BM_Boot_ToHomeScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();

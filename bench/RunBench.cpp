@@ -24,16 +24,13 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "content/AtlasStation.h"
 #include "content/ResourceStation.h"
 #include "content/eBundle.h"
-#include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
 #include "flow/BuildScenes.h"
 #include "flow/GameComponents.h"
 #include "flow/GameStateControler.h"
 #include "flow/GameSystem.h"
-#include "flow/PreLoadSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/EngineComponents.h"
@@ -43,6 +40,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Routines.h"
 #include "platform/core/Task.h"
 #include "platform/input/Input.h"
@@ -51,11 +49,8 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/AtlasCache.h"
 #include "platform/ui/UISystem.h"
-#include "popups/TutorialSystem.h"
 #include "run/DogControler.h"
 #include "run/DogStates.h"
-#include "services/MusicSystem.h"
-#include "ui/DpiSystem.h"
 #include "ui/GUIBase.h"
 #include "ui/UIStation.h"
 
@@ -70,23 +65,6 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // Super band (−0.5 to 0.7) and d ≥ −1.0 in the Good band before it (−1.5 to −0.5).
 constexpr float kSuperTap = 0.1f;
 constexpr float kGoodTap = -1.0f;
-
-// Every process-wide service and flag as a launch finds them.
-void FreshProcessState() {
-  game::PlayerPrefsSystem::ResetRunFlags();
-  game::PreLoadSystem::preloaded = false;
-  game::PlayerDataSystem::ResetInstance();
-  game::ResourceStation::ResetInstance();
-  game::AtlasStation::ResetInstance();
-  game::DpiSystem::ResetInstance();
-  game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-  game::TutorialSystem::ResetInstance();
-  game::ValueSystem::ResetInstance();
-  game::GachaSystem::ResetInstance();
-  game::UIStation::collection.clear();
-  game::MusicSystem::SetVolumeDown(false);
-  game::MusicSystem::ResetSounds();
-}
 
 // The UI atlas, once for the whole program (decoded without GL it is plain pixels) and
 // handed to each scene's store.
@@ -124,7 +102,7 @@ engine::Task<void> CacheBootAssets(bool* done) {
 class RunScene {
  public:
   RunScene() {
-    FreshProcessState();
+    engine::ResetProcessState();
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
     // The boot has run (the game system does not send the game back to it).
     game::PlayerPrefsSystem::IsLoading = true;
@@ -294,7 +272,7 @@ class QuietGame {
     game::RegisterGameComponents();
   }
   ~QuietGame() {
-    FreshProcessState();
+    engine::ResetProcessState();
     engine::Log::SetConsole(true);
   }
   QuietGame(const QuietGame&) = delete;

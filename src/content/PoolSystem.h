@@ -26,6 +26,8 @@ namespace game {
 
 class PoolSystem final : public engine::SingletonMono<PoolSystem> {
  public:
+  // The game scene holds no pool: the first Instance() makes it, as intended.
+  static constexpr bool kMadeOnDemand = true;
   using Instances = std::deque<engine::Handle<engine::GameObject>>;
 
   // The oldest idle instance of objName, moved under parent (empty: the scene root)

@@ -4,6 +4,8 @@
 // shortcuts) comes with the developer tools.
 #include <glm/glm.hpp>
 
+#include "platform/core/ProcessState.h"
+
 namespace game {
 
 class Cheater {
@@ -14,8 +16,8 @@ class Cheater {
   static const glm::vec3& NowVelocity() { return nowVelocity_; }
 
  private:
-  inline static glm::vec3 nowPosition_{0.0f};
-  inline static glm::vec3 nowVelocity_{0.0f};
+  inline static engine::ProcessStatic<glm::vec3> nowPosition_{glm::vec3(0.0f)};
+  inline static engine::ProcessStatic<glm::vec3> nowVelocity_{glm::vec3(0.0f)};
 };
 
 }  // namespace game

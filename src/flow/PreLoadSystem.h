@@ -7,6 +7,7 @@
 #include "content/eBundle.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Task.h"
 
 namespace game {
@@ -23,7 +24,7 @@ class PreLoadSystem final : public engine::Component {
   };
 
   // Set once every preload has run to its end; stays set for the run.
-  inline static bool preloaded = false;
+  inline static engine::ProcessStatic<bool> preloaded{false};
   static bool Preloaded() { return preloaded; }
 
   // Starts the twelve category preloads at once (each a routine of this component),

@@ -83,9 +83,4 @@ void PlayerPrefsSystem::DeleteAll() {
   engine::Log::Info("Delete All PlayerPrefs");
 }
 
-void PlayerPrefsSystem::ResetRunFlags() {
-  IsLoading = false;
-  IsDelete = false;
-}
-
 }  // namespace game

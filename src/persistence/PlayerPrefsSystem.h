@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/core/ProcessState.h"
+
 namespace game {
 
 enum class eLanguage { EN = 0, ZH_TW = 1, ZH_CH = 2, JA = 3 };
@@ -46,9 +48,8 @@ class PlayerPrefsSystem {
   // Removes the keys above (and only those), sets IsDelete and logs "Delete All PlayerPrefs".
   static void DeleteAll();
 
-  inline static bool IsLoading = false;
-  inline static bool IsDelete = false;
-  static void ResetRunFlags();
+  inline static engine::ProcessStatic<bool> IsLoading{false};
+  inline static engine::ProcessStatic<bool> IsDelete{false};
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ProcessState.h"
+
 namespace game {
 
 class AnalyticsSystem {
@@ -24,15 +26,9 @@ class AnalyticsSystem {
   static const std::vector<std::string>& Events() { return events_; }
   static const std::vector<std::string>& EventLogs() { return eventLogs_; }
 
-  // For tests that need a fresh launch.
-  static void Reset() {
-    events_.clear();
-    eventLogs_.clear();
-  }
-
  private:
-  inline static std::vector<std::string> events_;
-  inline static std::vector<std::string> eventLogs_;
+  inline static engine::ProcessStatic<std::vector<std::string>> events_;
+  inline static engine::ProcessStatic<std::vector<std::string>> eventLogs_;
 };
 
 }  // namespace game

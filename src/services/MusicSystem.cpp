@@ -35,10 +35,4 @@ void MusicSystem::StopSoundLoop() { soundLoopNow_ = SoundName::None; }
 
 SoundName MusicSystem::SoundLoopNow() { return soundLoopNow_; }
 
-void MusicSystem::ResetSounds() {
-  lastSound_ = SoundName::None;
-  soundCount_ = 0;
-  soundLoopNow_ = SoundName::None;
-}
-
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/core/ProcessState.h"
+
 namespace game {
 
 // The sound effects; each plays the clip named like the member (Sound category, ".wav").
@@ -49,14 +51,11 @@ class MusicSystem {
   // The effect the loop channel plays, None when stopped.
   static SoundName SoundLoopNow();
 
-  // Forgets the recorded requests (tests start from a clean slate).
-  static void ResetSounds();
-
  private:
-  inline static bool volumeDown_ = false;
-  inline static SoundName lastSound_ = SoundName::None;
-  inline static int soundCount_ = 0;
-  inline static SoundName soundLoopNow_ = SoundName::None;
+  inline static engine::ProcessStatic<bool> volumeDown_{false};
+  inline static engine::ProcessStatic<SoundName> lastSound_{SoundName::None};
+  inline static engine::ProcessStatic<int> soundCount_{0};
+  inline static engine::ProcessStatic<SoundName> soundLoopNow_{SoundName::None};
 };
 
 }  // namespace game

@@ -7,16 +7,18 @@
 // system keeps only what it was asked to do: how many times a schedule was asked for
 // and how many times the schedule was cancelled (the notifications themselves, their
 // texts and fire times come with the notification service).
+#include "platform/core/ProcessState.h"
+
 namespace game {
 
 class NotificationSystem {
  public:
   // Brought up (outside the development host); cancels whatever an earlier run left.
-  inline static bool IsInit = false;
+  inline static engine::ProcessStatic<bool> IsInit{false};
 
   // The requests that reached the service since launch.
-  inline static int DoPushCount = 0;
-  inline static int CancelPushCount = 0;
+  inline static engine::ProcessStatic<int> DoPushCount{0};
+  inline static engine::ProcessStatic<int> CancelPushCount{0};
 
   // Once, at boot.
   static void Init();
@@ -24,13 +26,6 @@ class NotificationSystem {
   static void DoPush();
   // Cancels every scheduled reminder and clears the badge (on gaining focus).
   static void CancelPush();
-
-  // For tests that need a fresh launch.
-  static void Reset() {
-    IsInit = false;
-    DoPushCount = 0;
-    CancelPushCount = 0;
-  }
 
  private:
   static bool Active();

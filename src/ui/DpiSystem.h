@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ProcessState.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Task.h"
 
@@ -48,7 +49,7 @@ class IDpiObserver {
 class DpiSystem final : public engine::Singleton<DpiSystem> {
  public:
   // The aspect class of the screen, set by SetDPI.
-  inline static eDPI nowDPI = eDPI::DPI_16_9;
+  inline static engine::ProcessStatic<eDPI> nowDPI{eDPI::DPI_16_9};
   // One row per class, built on first use.
   static const std::map<eDPI, DpiValue>& DpiValues();
 

@@ -10,7 +10,7 @@ using engine::RectTransform;
 using engine::Transform;
 
 UIStation* UIStation::Current() {
-  if (UIStation* live = current_.Get()) return live;
+  if (UIStation* live = current_->Get()) return live;
   return engine::FindObjectOfType<UIStation>();
 }
 
@@ -52,7 +52,7 @@ GameObject* UIStation::InstantiatePopup(const std::shared_ptr<engine::Prefab>& p
                        ResourceStation::Address(eBundle::UI, templateName, sFileExtension::Template));
     return nullptr;
   }
-  RectTransform* root = enableCanvas.Get();
+  RectTransform* root = enableCanvas->Get();
   if (!root) {
     engine::Log::Error("UIStation: no popup layer to put {0} in", templateName);
     return nullptr;
@@ -66,19 +66,19 @@ engine::Task<Handle<GameObject>> UIStation::LoadElement(std::string templateName
 }
 
 bool UIStation::IsExist(eUI id) {
-  const auto it = collection.find(id);
-  return it != collection.end() && it->second.Get() != nullptr;
+  const auto it = collection->find(id);
+  return it != collection->end() && it->second.Get() != nullptr;
 }
 
 bool UIStation::IsOpen(eUI id) {
-  const auto it = collection.find(id);
-  const GUIBase* popup = it == collection.end() ? nullptr : it->second.Get();
+  const auto it = collection->find(id);
+  const GUIBase* popup = it == collection->end() ? nullptr : it->second.Get();
   return popup && popup->IsOpen();
 }
 
 void UIStation::Hide(eUI id) {
-  const auto it = collection.find(id);
-  GUIBase* popup = it == collection.end() ? nullptr : it->second.Get();
+  const auto it = collection->find(id);
+  GUIBase* popup = it == collection->end() ? nullptr : it->second.Get();
   if (!popup) return;
   if (popup->IsOpen()) {
     popup->Hide();
@@ -88,7 +88,7 @@ void UIStation::Hide(eUI id) {
 }
 
 bool UIStation::HaveAnyPopupOpen() {
-  const RectTransform* visible = enableCanvas.Get();
+  const RectTransform* visible = enableCanvas->Get();
   return visible && visible->transform().childCount() > 1;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Task.h"
 #include "platform/core/Transform.h"
@@ -45,11 +46,11 @@ class UIStation final : public engine::SingletonMono<UIStation>, public IUIOpenS
   // --- Class-wide ---
   // Every popup made so far, by id; an entry is added once and kept for the run (an
   // entry whose popup went with its scene reads as missing and is made again).
-  inline static std::map<eUI, engine::Handle<GUIBase>> collection;
+  inline static engine::ProcessStatic<std::map<eUI, engine::Handle<GUIBase>>> collection;
   // The station's root rectangle: open popups are its children.
-  inline static engine::Handle<engine::RectTransform> enableCanvas;
+  inline static engine::ProcessStatic<engine::Handle<engine::RectTransform>> enableCanvas;
   // The station root's child "Disable": hidden popups wait under it.
-  inline static engine::Handle<engine::RectTransform> disableCanvas;
+  inline static engine::ProcessStatic<engine::Handle<engine::RectTransform>> disableCanvas;
 
   // --- Instance ---
   engine::Handle<engine::CanvasScaler> canvasScaler;
@@ -138,7 +139,7 @@ class UIStation final : public engine::SingletonMono<UIStation>, public IUIOpenS
   static engine::GameObject* InstantiatePopup(const std::shared_ptr<engine::Prefab>& prefab,
                                               const std::string& templateName);
 
-  inline static engine::Handle<UIStation> current_;
+  inline static engine::ProcessStatic<engine::Handle<UIStation>> current_;
 };
 
 // --- Template definitions ---
@@ -155,8 +156,8 @@ eUI UIStation::GetUIClassType() {
 
 template <class T>
 T* UIStation::Held(eUI id) {
-  const auto it = collection.find(id);
-  return it == collection.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+  const auto it = collection->find(id);
+  return it == collection->end() ? nullptr : dynamic_cast<T*>(it->second.Get());
 }
 
 template <class T>
@@ -179,7 +180,7 @@ engine::Task<engine::Handle<T>> UIStation::Canvas() {
     co_return engine::Handle<T>(held);
   }
   popup->SetAbleCanvas(enableCanvas, disableCanvas);
-  collection.insert_or_assign(id, engine::Handle<GUIBase>(popup));
+  collection->insert_or_assign(id, engine::Handle<GUIBase>(popup));
   co_return loaded;
 }
 

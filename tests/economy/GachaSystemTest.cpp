@@ -11,6 +11,7 @@
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/ProcessState.h"
 #include "services/AnalyticsSystem.h"
 #include "ui/data/UIGameFixture.h"
 
@@ -151,16 +152,14 @@ TEST_F(GachaSystemTest, InitLoadsTheRealRewardTable) {
 }
 
 TEST(GachaAnalytics, ThePrizeEventsReachTheAnalyticsUnderTheirServiceNames) {
-  game::GachaSystem::ResetInstance();
-  game::AnalyticsSystem::Reset();
+  engine::ResetProcessState();
   game::GachaSystem& gacha = game::GachaSystem::Instance();
   gacha.AnalyticsSink("GetReward", "Corgi");
   gacha.EventLogSink("DogEventLog", "Corgi");
   gacha.EventLogSink("GetRewardEventLog", "Head_PartyHat");
   EXPECT_EQ(game::AnalyticsSystem::Events(), std::vector<std::string>{"GetReward_Corgi"});
   EXPECT_EQ(game::AnalyticsSystem::EventLogs(), (std::vector<std::string>{"Corgi", "GetRewardHead_PartyHat"}));
-  game::GachaSystem::ResetInstance();
-  game::AnalyticsSystem::Reset();
+  engine::ResetProcessState();
 }
 
 }  // namespace

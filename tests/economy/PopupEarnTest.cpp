@@ -41,7 +41,6 @@ class PopupEarnTest : public HudSceneFixture {
   void SetUp() override {
     HudSceneFixture::SetUp();
     game::AdsSystem::ResetInstance();
-    game::AnalyticsSystem::Reset();
     appInfo_ = engine::Application::Info();
     videos = ScriptedRewardedVideo::Install();
     videos->FillAtOnce = true;  // a video is always ready
@@ -53,8 +52,7 @@ class PopupEarnTest : public HudSceneFixture {
     engine::Application::SetInfo(appInfo_);
     game::AdsSystem::ResetInstance();  // its video object goes before the service
     ScriptedRewardedVideo::Uninstall();
-    game::AnalyticsSystem::Reset();
-    HudSceneFixture::TearDown();
+    HudSceneFixture::TearDown();  // a fresh launch: no analytics records
   }
 
   static UIStation* Station() { return UIStation::Current(); }
@@ -69,8 +67,8 @@ class PopupEarnTest : public HudSceneFixture {
     PopupEarn* popup = nullptr;
     const bool up = StepUntil(
         [&] {
-          const auto it = UIStation::collection.find(eUI::Earn);
-          popup = it == UIStation::collection.end() ? nullptr : dynamic_cast<PopupEarn*>(it->second.Get());
+          const auto it = UIStation::collection->find(eUI::Earn);
+          popup = it == UIStation::collection->end() ? nullptr : dynamic_cast<PopupEarn*>(it->second.Get());
           return popup && popup->IsOpen() && popup->IconModel && !popup->TextItemEarned->text().empty();
         },
         60);
@@ -162,7 +160,7 @@ TEST_F(PopupEarnTest, TheQueueActionShowsWhatItsArgumentsGive) {
     SCOPED_TRACE(c.money);
     Station()->AddToLine(eUI::Earn, &PopupEarn::PopShow, c.arguments);
     ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::Earn); }, 10));
-    auto* popup = dynamic_cast<PopupEarn*>(UIStation::collection.at(eUI::Earn).Get());
+    auto* popup = dynamic_cast<PopupEarn*>(UIStation::collection->at(eUI::Earn).Get());
     ASSERT_NE(popup, nullptr);
     StepFrames(5);  // the icon and its caption
     EXPECT_EQ(popup->TextMoney->text(), c.money);
@@ -212,7 +210,7 @@ TEST_F(PopupEarnTest, ThePlainChoiceComesAfterOneAndAHalfSecondsAndPaysThreeTent
   Station()->AddToLine(eUI::Earn, &PopupEarn::PopShow, game::UIArguments{10.2f, std::string()});
   ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::Earn); }, 10));
   const float opened = engine::Time::time();
-  auto* popup = dynamic_cast<PopupEarn*>(UIStation::collection.at(eUI::Earn).Get());
+  auto* popup = dynamic_cast<PopupEarn*>(UIStation::collection->at(eUI::Earn).Get());
   ASSERT_NE(popup, nullptr);
   EXPECT_FALSE(Shown(popup->ButtonGet.Get()));
   StepSeconds(1.0);

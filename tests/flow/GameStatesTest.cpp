@@ -246,7 +246,7 @@ TEST_F(GameStatesTest, TheRatingPromptComesUpInItsTurnCountsItselfAndLeavesTheQu
   StepFrames(40);  // its pop-in
 
   // The no button closes it with the "no" sound, and the queue is free again.
-  auto* popup = dynamic_cast<game::PopupRateUs*>(game::UIStation::collection.at(game::eUI::RateUs).Get());
+  auto* popup = dynamic_cast<game::PopupRateUs*>(game::UIStation::collection->at(game::eUI::RateUs).Get());
   ASSERT_TRUE(popup && popup->ButtonClose);
   Tap(CentreOf(popup->ButtonClose->gameObject()));
   EXPECT_FALSE(game::UIStation::IsOpen(game::eUI::RateUs));

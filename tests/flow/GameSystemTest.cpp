@@ -148,7 +148,7 @@ TEST_F(GameSystemTest, GoingToTheBackgroundSavesAndQueuesThePausePopupOnlyDuring
     engine.SendApplicationPause(false);
     ++pushes;
     if (UIStation::IsOpen(eUI::Pause)) {
-      auto* pause = dynamic_cast<PopupPause*>(UIStation::collection.at(eUI::Pause).Get());
+      auto* pause = dynamic_cast<PopupPause*>(UIStation::collection->at(eUI::Pause).Get());
       ASSERT_TRUE(pause);
       pause->ButtonClose->Click();
       EXPECT_FALSE(station->IsLiningUp(eUI::Pause));
@@ -182,7 +182,7 @@ TEST_F(GameSystemTest, TheBackKeyShowsTheQuitQuestionEvenOverAnotherPopup) {
   StepFrames(1);
   EXPECT_TRUE(UIStation::IsOpen(eUI::Quit));
   const engine::Transform* layer = &station->transform();
-  EXPECT_EQ(layer->GetChild(layer->childCount() - 1), &UIStation::collection.at(eUI::Quit)->transform());
+  EXPECT_EQ(layer->GetChild(layer->childCount() - 1), &UIStation::collection->at(eUI::Quit)->transform());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 
 namespace game {
@@ -18,11 +19,11 @@ class PlayerPrefsSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     PlayerPrefs::OpenInMemory();
-    PlayerPrefsSystem::ResetRunFlags();
+    engine::ResetProcessState();
   }
   void TearDown() override {
     PlayerPrefs::Close();
-    PlayerPrefsSystem::ResetRunFlags();
+    engine::ResetProcessState();
   }
 };
 

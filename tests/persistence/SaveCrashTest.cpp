@@ -14,6 +14,7 @@
 #include "persistence/PlayerPrefsSystem.h"
 #include "persistence/SLMaster.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 
 using namespace game;
@@ -73,7 +74,7 @@ void KillLoop(Slots slots) {
 
     engine::LogCapture log;
     engine::PlayerPrefs::Open(folder);
-    PlayerPrefsSystem::ResetRunFlags();
+    engine::ResetProcessState();
     std::unique_ptr<SLMaster> master;
     if (slots == Slots::Keys) {
       master = std::make_unique<RootMaster>();

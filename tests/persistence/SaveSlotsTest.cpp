@@ -10,6 +10,7 @@
 #include "persistence/PlayerPrefsSystem.h"
 #include "persistence/SLMaster.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 
 using namespace game;
@@ -27,12 +28,10 @@ class SaveSlotsTest : public ::testing::Test {
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     PlayerPrefs::Open(folder_.string());
-    PlayerPrefsSystem::ResetRunFlags();
-    PlayerDataSystem::ResetInstance();
+    engine::ResetProcessState();
   }
   void TearDown() override {
-    PlayerDataSystem::ResetInstance();
-    PlayerPrefsSystem::ResetRunFlags();
+    engine::ResetProcessState();
     PlayerPrefs::Close();
     std::filesystem::remove_all(folder_);
   }

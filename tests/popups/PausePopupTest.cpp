@@ -23,8 +23,8 @@ class PausePopupTest : public flow_test::BootFixture {
 
   template <class T>
   T* Popup() {
-    const auto it = UIStation::collection.find(T::UIType);
-    return it == UIStation::collection.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+    const auto it = UIStation::collection->find(T::UIType);
+    return it == UIStation::collection->end() ? nullptr : dynamic_cast<T*>(it->second.Get());
   }
 
   UIStation* station = nullptr;

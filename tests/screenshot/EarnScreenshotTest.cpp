@@ -78,8 +78,8 @@ TEST_P(EarnScreenshotTest, ThePopupShowsTheEarningItsIconAndItsChoices) {
   station->AddToLine(game::eUI::Earn, &game::PopupEarn::PopShow, game::UIArguments{c.score, std::string(c.rewardKey)});
   Frames(120);  // the popup, its icon and fonts, the pop-in and the plain choice
 
-  const auto it = game::UIStation::collection.find(game::eUI::Earn);
-  ASSERT_NE(it, game::UIStation::collection.end());
+  const auto it = game::UIStation::collection->find(game::eUI::Earn);
+  ASSERT_NE(it, game::UIStation::collection->end());
   auto* popup = dynamic_cast<game::PopupEarn*>(it->second.Get());
   ASSERT_NE(popup, nullptr);
   ASSERT_TRUE(popup->IsOpen());

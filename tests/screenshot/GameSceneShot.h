@@ -16,7 +16,6 @@
 #include <string>
 
 #include "HeadlessScene.h"
-#include "flow/data/FreshLaunch.h"
 #include "content/AtlasStation.h"
 #include "content/ResourceStation.h"
 #include "economy/GachaSystem.h"
@@ -28,6 +27,7 @@
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/TutorialSystem.h"
 #include "services/AdsSystem.h"
@@ -46,8 +46,7 @@ class GameSceneShot : public HeadlessSceneTest {
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     engine::PlayerPrefs::OpenInMemory();
-    test_support::FreshLaunch();
-    game::ResourceStation::ResetInstance();
+    engine::ResetProcessState();
     game::PlayerPrefsSystem::SetNowLanguage(language);
     game::PlayerPrefsSystem::IsLoading = true;  // the boot has run
 
@@ -83,8 +82,7 @@ class GameSceneShot : public HeadlessSceneTest {
     store_.reset();
     HeadlessSceneTest::TearDown();
     engine::PlayerPrefs::Close();
-    test_support::FreshLaunch();
-    game::ResourceStation::ResetInstance();
+    engine::ResetProcessState();
     std::filesystem::remove_all(folder_);
   }
 

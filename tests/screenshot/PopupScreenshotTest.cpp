@@ -72,7 +72,7 @@ class PopupScreenshotTest : public HeadlessSceneTest, public ::testing::WithPara
     engine::PlayerPrefs::OpenInMemory();
     game::PlayerPrefsSystem::SetNowLanguage(GetParam().language);
     game::ResourceStation::ResetInstance();
-    game::UIStation::collection.clear();
+    game::UIStation::collection->clear();
 
     // The game's address map with the sample listed as the coming-soon popup.
     folder_ = fs::path(::testing::TempDir()) / ("popup_shot_" + std::string(GetParam().name) + "_" +
@@ -98,7 +98,7 @@ class PopupScreenshotTest : public HeadlessSceneTest, public ::testing::WithPara
     engine_.Routines().Clear();
     game::ResourceStation::ResetInstance();
     store_.reset();
-    game::UIStation::collection.clear();
+    game::UIStation::collection->clear();
     HeadlessSceneTest::TearDown();
     engine::PlayerPrefs::Close();
     fs::remove_all(folder_);

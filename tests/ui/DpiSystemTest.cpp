@@ -7,6 +7,7 @@
 
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/core/ProcessState.h"
 #include "ui/DpiSystem.h"
 
 namespace game {
@@ -21,14 +22,9 @@ struct DpiLog final : IDpiObserver {
 
 class DpiSystemTest : public engine_test::EngineFixture {
  protected:
-  void SetUp() override {
-    DpiSystem::ResetInstance();
-    PlayerPrefsSystem::ResetRunFlags();
-  }
+  void SetUp() override { engine::ResetProcessState(); }
   void TearDown() override {
-    PlayerPrefsSystem::ResetRunFlags();
-    DpiSystem::ResetInstance();
-    DpiSystem::nowDPI = eDPI::DPI_16_9;
+    engine::ResetProcessState();
     EngineFixture::TearDown();
   }
   std::vector<std::string> InfoLines() const {

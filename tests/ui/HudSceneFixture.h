@@ -29,7 +29,6 @@
 #include "flow/GameStateControler.h"
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"
-#include "flow/data/FreshLaunch.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/EngineComponents.h"
@@ -37,6 +36,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderer.h"
 #include "platform/storage/PreferenceStore.h"
@@ -64,7 +64,7 @@ class HudSceneFixture : public content_test::ContentFixture {
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     engine::PlayerPrefs::OpenInMemory();
-    test_support::FreshLaunch();
+    engine::ResetProcessState();
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
     // The boot has run (the game system does not send the game back to it).
     game::PlayerPrefsSystem::IsLoading = true;
@@ -77,7 +77,7 @@ class HudSceneFixture : public content_test::ContentFixture {
     ExpectErrors();  // checked above
     ContentFixture::TearDown();
     engine::PlayerPrefs::Close();
-    test_support::FreshLaunch();
+    engine::ResetProcessState();
   }
 
   // The real address map with absolute locations, in lockstep.

@@ -72,7 +72,7 @@ TEST_F(HudTest, ATouchOnATopBarButtonOrAnUpgradeTileNeverStartsARun) {
   EXPECT_EQ(game::MusicSystem::LastSound(), game::SoundName::ButtonYes);
   ASSERT_TRUE(StepUntil([] { return game::UIStation::IsOpen(game::eUI::Option); }, 30));
   StepFrames(40);  // its pop-in
-  auto* option = dynamic_cast<game::PopupOption*>(game::UIStation::collection.at(game::eUI::Option).Get());
+  auto* option = dynamic_cast<game::PopupOption*>(game::UIStation::collection->at(game::eUI::Option).Get());
   ASSERT_TRUE(option && option->ButtonClose);
   // A touch anywhere on the open popup stays with it.
   TapCanvas(EmptySpot());

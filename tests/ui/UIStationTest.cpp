@@ -76,8 +76,8 @@ TEST(UIBinding, IdsNameTheirTemplatesAndClassesTheirIds) {
 TEST_F(UIStationTest, PopupsAreMadeOnceAndOpenWhileUnderTheVisibleContainer) {
   UIStation* station = OpenLayer();
   ASSERT_NE(station, nullptr);
-  Transform& visible = UIStation::enableCanvas->transform();
-  Transform& hidden = UIStation::disableCanvas->transform();
+  Transform& visible = UIStation::enableCanvas->Get()->transform();
+  Transform& hidden = UIStation::disableCanvas->Get()->transform();
   EXPECT_EQ(&visible, &station->transform());
   EXPECT_EQ(hidden.gameObject().name, "Disable");
   EXPECT_FALSE(UIStation::HaveAnyPopupOpen());

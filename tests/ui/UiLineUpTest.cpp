@@ -28,8 +28,8 @@ struct OpenLog final : game::IUIOpenObserver {
 
 template <class T>
 T* Made() {
-  const auto it = UIStation::collection.find(T::UIType);
-  return it == UIStation::collection.end() ? nullptr : dynamic_cast<T*>(it->second.Get());
+  const auto it = UIStation::collection->find(T::UIType);
+  return it == UIStation::collection->end() ? nullptr : dynamic_cast<T*>(it->second.Get());
 }
 
 class UiLineUpTest : public UIGameFixture {

@@ -4,11 +4,14 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace engine {
 namespace {
+// What a launch knows of itself; a fresh launch (ResetProcessState) has an empty one,
+// with the development switches off, until the host sets it.
 AppInfo& Stored() {
-  static AppInfo info;
+  static ProcessStatic<AppInfo> info("Application.Info", AppInfo{});
   return info;
 }
 std::function<void(const std::string&)>& UrlHandler() {

@@ -2,18 +2,22 @@
 // The two singleton bases of the game.
 //
 // Singleton<T>: a plain object made with T's parameterless constructor on the first
-// read of Instance and kept for the whole process.
+// read of Instance and kept until the process state is reset (ResetProcessState drops
+// it; the next read makes a new one).
 //
 // SingletonMono<T>: a scene component. Reading Instance with nothing stored searches
 // the loaded scenes for a T and stores the first found; then counts the T components;
 // when there is at most one and none was found, it makes a new object named after T
-// with a T on it and stores that. A stored instance is returned as is; once its object
-// is destroyed it reads as missing and the next read searches again.
+// with a T on it and stores that, warning that the scene should have held one (unless
+// T is meant to be made on demand: `static constexpr bool kMadeOnDemand = true;`). A
+// stored instance is returned as is; once its object is destroyed it reads as missing
+// and the next read searches again. Resetting the process state forgets the stored one.
 #include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 #include "platform/core/TypeName.h"
 
 namespace engine {
@@ -28,7 +32,6 @@ class Singleton {
   }
   static void SetInstance(std::unique_ptr<T> instance) { Storage() = std::move(instance); }
   static bool HasInstance() { return Storage() != nullptr; }
-  // For tests that need a fresh process state.
   static void ResetInstance() { Storage().reset(); }
 
  protected:
@@ -37,7 +40,10 @@ class Singleton {
  private:
   static std::unique_ptr<T>& Storage() {
     // Never destroyed: process-wide services outlive static destruction order.
-    static auto* storage = new std::unique_ptr<T>();
+    static std::unique_ptr<T>* const storage = [] {
+      RegisterReset(TypeName<T>() + ".Instance", [] { ResetInstance(); });
+      return new std::unique_ptr<T>();
+    }();
     return *storage;
   }
 };
@@ -55,7 +61,11 @@ class SingletonMono : public Component {
     T* found = FindObjectOfType<T>();
     const size_t count = FindObjectsOfType<T>().size();
     if (count <= 1 && !found) {
-      GameObject* go = GameObject::Create(TypeName<T>());
+      const std::string name = TypeName<T>();
+      if constexpr (!requires { requires T::kMadeOnDemand; }) {
+        Log::Warning("{0}.Instance: no {0} in the scene; making one", name);
+      }
+      GameObject* go = GameObject::Create(name);
       found = go->AddComponent<T>();
     }
     stored = Handle<T>(found);
@@ -68,7 +78,7 @@ class SingletonMono : public Component {
 
  private:
   static Handle<T>& Stored() {
-    static Handle<T> stored;
+    static ProcessStatic<Handle<T>> stored(TypeName<T>() + ".Instance", Handle<T>());
     return stored;
   }
 };

@@ -4,6 +4,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/core/Log.h"
+#include "platform/core/ProcessState.h"
 
 namespace engine::AtlasCache {
 namespace {
@@ -13,8 +14,11 @@ struct Cache {
   std::unordered_map<std::string, std::shared_ptr<SpriteAtlas>> atlases;
 };
 
+// A fresh launch (ResetProcessState) finds no atlases, even when its store happens to
+// be made where the last one was.
 Cache& Live() {
-  static Cache cache;
+  static ProcessStatic<Cache> live("AtlasCache", Cache{});
+  Cache& cache = live;
   const AssetStore* current = AssetStore::HasCurrent() ? &AssetStore::Current() : nullptr;
   if (cache.owner != current) {
     cache.atlases.clear();

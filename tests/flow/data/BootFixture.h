@@ -27,13 +27,13 @@
 #include "flow/GameSystem.h"
 #include "flow/PreLoadSystem.h"
 #include "flow/SceneLoader.h"
-#include "flow/data/FreshLaunch.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/core/FindObjects.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/TutorialSystem.h"
 #include "services/AdsSystem.h"
@@ -59,8 +59,7 @@ class BootFixture : public content_test::ContentFixture {
     engine::RegisterEngineComponents();
     game::RegisterGameComponents();
     engine::PlayerPrefs::OpenInMemory();
-    test_support::FreshLaunch();
-    savedInfo_ = engine::Application::Info();
+    engine::ResetProcessState();
     engine::AppInfo info;
     info.Version = kVersion;
     info.SystemLanguage = "en-US";
@@ -70,8 +69,7 @@ class BootFixture : public content_test::ContentFixture {
   void TearDown() override {
     ContentFixture::TearDown();
     engine::PlayerPrefs::Close();
-    test_support::FreshLaunch();
-    engine::Application::SetInfo(savedInfo_);
+    engine::ResetProcessState();
   }
 
   static void SetDeviceLanguage(const std::string& tag) {
@@ -146,7 +144,6 @@ class BootFixture : public content_test::ContentFixture {
   }
 
  private:
-  engine::AppInfo savedInfo_;
   std::vector<std::string> addresses_;
 };
 

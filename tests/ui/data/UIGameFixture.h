@@ -24,6 +24,7 @@
 #include "platform/app/EngineComponents.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ComponentRegistry.h"
+#include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
 #include "popups/TutorialSystem.h"
 #include "services/MusicSystem.h"
@@ -77,13 +78,8 @@ class UIGameFixture : public content_test::ContentFixture {
     registry.Register<BrokenPopup>("TestPopupTutorial");
 
     engine::PlayerPrefs::OpenInMemory();
+    engine::ResetProcessState();
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
-    game::PlayerPrefsSystem::ResetRunFlags();
-    game::DpiSystem::ResetInstance();
-    game::DpiSystem::nowDPI = game::eDPI::DPI_16_9;
-    game::TutorialSystem::ResetInstance();
-    game::MusicSystem::SetVolumeDown(false);
-    game::UIStation::collection.clear();
   }
 
   void TearDown() override {
