@@ -52,7 +52,7 @@ struct BigNumberMath {
         scale -= removed;
       }
     }
-    return BigNumber(std::make_shared<const Impl>(Impl{std::move(coef), scale}));
+    return BigNumber(std::make_shared<const Impl>(std::move(coef), scale));
   }
 
   // The coefficients of a and b at their common scale, which is returned.
@@ -77,11 +77,11 @@ struct BigNumberMath {
 };
 
 BigNumber::BigNumber(int64_t value) {
-  if (value != 0) impl_ = std::make_shared<const Impl>(Impl{BigInteger(value), 0});
+  if (value != 0) impl_ = std::make_shared<const Impl>(BigInteger(value), 0);
 }
 
 BigNumber::BigNumber(uint64_t value) {
-  if (value != 0) impl_ = std::make_shared<const Impl>(Impl{BigInteger::FromUnsigned(value), 0});
+  if (value != 0) impl_ = std::make_shared<const Impl>(BigInteger::FromUnsigned(value), 0);
 }
 
 BigNumber::BigNumber(const char* text) : BigNumber(text ? std::string_view(text) : std::string_view()) {}
@@ -157,7 +157,8 @@ double BigNumber::ToDouble() const {
   return value;
 }
 
-bool BigNumber::IsZero() const { return Get().Coef.Sign() == 0; }
+// Only a nonzero number has storage (Make and the constructors keep it so).
+bool BigNumber::IsZero() const { return !impl_; }
 
 int BigNumber::Sign() const { return Get().Coef.Sign(); }
 
@@ -175,7 +176,7 @@ BigNumber BigNumber::Floor() const {
 BigNumber BigNumber::operator-() const {
   const Impl& n = Get();
   if (n.Coef.Sign() == 0) return {};
-  return BigNumber(std::make_shared<const Impl>(Impl{-n.Coef, n.Scale}));
+  return BigNumber(std::make_shared<const Impl>(-n.Coef, n.Scale));
 }
 
 BigNumber operator+(const BigNumber& a, const BigNumber& b) {
