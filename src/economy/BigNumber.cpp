@@ -1,40 +1,31 @@
 #include "economy/BigNumber.h"
 
-#include <gmpxx.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <ostream>
 
+#include "platform/core/BigInteger.h"
+
 namespace game {
+
+using engine::BigInteger;
 
 // value = Coef x 10^-Scale, Scale >= 0, and Coef has no trailing zero digit while Scale > 0.
 struct BigNumber::Impl {
-  mpz_class Coef;
+  BigInteger Coef;
   int64_t Scale = 0;
 };
 
 namespace {
 
-static_assert(sizeof(long) == sizeof(int64_t), "GMP's signed long has to hold an int64_t");
-
-mpz_class Pow10(int64_t exponent) {
-  mpz_class result;
-  mpz_ui_pow_ui(result.get_mpz_t(), 10, static_cast<unsigned long>(exponent));
-  return result;
-}
-
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The digits of |value|, no sign.
-std::string MagnitudeDigits(const mpz_class& value) {
-  std::string text(mpz_sizeinbase(value.get_mpz_t(), 10) + 2, '\0');
-  mpz_get_str(text.data(), 10, value.get_mpz_t());
-  text.resize(std::strlen(text.c_str()));
-  if (!text.empty() && text[0] == '-') text.erase(0, 1);
+std::string MagnitudeDigits(const BigInteger& value) {
+  std::string text = value.ToString();
+  if (value.Sign() < 0) text.erase(0, 1);
   return text;
 }
 
@@ -50,43 +41,47 @@ struct BigNumberMath {
   using Impl = BigNumber::Impl;
 
   // The number coef x 10^-scale, normalised; zero needs no storage.
-  static BigNumber Make(mpz_class coef, int64_t scale) {
-    if (coef == 0) return {};
-    if (scale > 0 && mpz_divisible_ui_p(coef.get_mpz_t(), 10)) {
-      const mpz_class ten(10);
-      const auto removed = static_cast<int64_t>(mpz_remove(coef.get_mpz_t(), coef.get_mpz_t(), ten.get_mpz_t()));
+  static BigNumber Make(BigInteger coef, int64_t scale) {
+    if (coef.Sign() == 0) return {};
+    if (scale > 0) {
+      const int64_t removed = coef.RemoveFactorsOfTen();
       if (removed > scale) {
-        coef *= Pow10(removed - scale);
+        coef *= BigInteger::PowerOfTen(removed - scale);
         scale = 0;
       } else {
         scale -= removed;
       }
     }
-    return BigNumber(std::make_shared<const Impl>(Impl{std::move(coef), scale}));
+    return BigNumber(std::make_shared<const Impl>(std::move(coef), scale));
   }
 
   // The coefficients of a and b at their common scale, which is returned.
-  static int64_t Align(const Impl& a, const Impl& b, mpz_class& ca, mpz_class& cb) {
+  static int64_t Align(const Impl& a, const Impl& b, BigInteger& ca, BigInteger& cb) {
     if (a.Scale == b.Scale) {
       ca = a.Coef;
       cb = b.Coef;
     } else if (a.Scale < b.Scale) {
-      ca = a.Coef * Pow10(b.Scale - a.Scale);
+      ca = a.Coef * BigInteger::PowerOfTen(b.Scale - a.Scale);
       cb = b.Coef;
     } else {
       ca = a.Coef;
-      cb = b.Coef * Pow10(a.Scale - b.Scale);
+      cb = b.Coef * BigInteger::PowerOfTen(a.Scale - b.Scale);
     }
     return std::max(a.Scale, b.Scale);
+  }
+
+  // The integer part of n, truncated toward zero, when n has a fraction (Scale > 0).
+  static BigInteger Whole(const Impl& n) {
+    return BigInteger::DivideTruncating(n.Coef, BigInteger::PowerOfTen(n.Scale));
   }
 };
 
 BigNumber::BigNumber(int64_t value) {
-  if (value != 0) impl_ = std::make_shared<const Impl>(Impl{mpz_class(static_cast<long>(value)), 0});
+  if (value != 0) impl_ = std::make_shared<const Impl>(BigInteger(value), 0);
 }
 
 BigNumber::BigNumber(uint64_t value) {
-  if (value != 0) impl_ = std::make_shared<const Impl>(Impl{mpz_class(static_cast<unsigned long>(value)), 0});
+  if (value != 0) impl_ = std::make_shared<const Impl>(BigInteger::FromUnsigned(value), 0);
 }
 
 BigNumber::BigNumber(const char* text) : BigNumber(text ? std::string_view(text) : std::string_view()) {}
@@ -97,33 +92,37 @@ BigNumber::BigNumber(std::string_view text) {
 
 std::optional<BigNumber> BigNumber::Parse(std::string_view text) {
   std::size_t pos = 0;
-  const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++pos;
-
-  std::string digits;
-  digits.reserve(text.size() + 1);
-  if (negative) digits.push_back('-');
   const std::size_t intStart = pos;
-  while (pos < text.size() && IsDigit(text[pos])) digits.push_back(text[pos++]);
+  while (pos < text.size() && IsDigit(text[pos])) ++pos;
   if (pos == intStart) return std::nullopt;
+  const std::size_t point = pos;
 
   int64_t scale = 0;
   if (pos < text.size() && text[pos] == '.') {
     const std::size_t fracStart = ++pos;
-    while (pos < text.size() && IsDigit(text[pos])) digits.push_back(text[pos++]);
+    while (pos < text.size() && IsDigit(text[pos])) ++pos;
     scale = static_cast<int64_t>(pos - fracStart);
     if (scale == 0) return std::nullopt;
   }
   if (pos != text.size()) return std::nullopt;
 
-  mpz_class coef;
-  if (mpz_set_str(coef.get_mpz_t(), digits.c_str(), 10) != 0) return std::nullopt;
-  return BigNumberMath::Make(std::move(coef), scale);
+  // The coefficient is the text without its point; a whole number is read as it stands.
+  std::optional<BigInteger> coef;
+  if (scale == 0) {
+    coef = BigInteger::Parse(text);
+  } else {
+    std::string digits(text.substr(0, point));
+    digits.append(text.substr(point + 1));
+    coef = BigInteger::Parse(digits);
+  }
+  if (!coef) return std::nullopt;
+  return BigNumberMath::Make(std::move(*coef), scale);
 }
 
 std::string BigNumber::ToFullString() const {
   const Impl& n = Get();
-  if (n.Coef == 0) return "0.0";
+  if (n.Coef.Sign() == 0) return "0.0";
   std::string digits = MagnitudeDigits(n.Coef);
   if (n.Scale == 0) return digits;
   const auto scale = static_cast<std::size_t>(n.Scale);
@@ -134,21 +133,12 @@ std::string BigNumber::ToFullString() const {
 
 std::string BigNumber::ToIntString() const {
   const Impl& n = Get();
-  if (n.Scale == 0) return n.Coef.get_str();
-  mpz_class whole;
-  mpz_tdiv_q(whole.get_mpz_t(), n.Coef.get_mpz_t(), Pow10(n.Scale).get_mpz_t());
-  return whole.get_str();
+  return n.Scale == 0 ? n.Coef.ToString() : BigNumberMath::Whole(n).ToString();
 }
 
 std::optional<int64_t> BigNumber::ToInt64() const {
   const Impl& n = Get();
-  mpz_class whole;
-  if (n.Scale == 0)
-    whole = n.Coef;
-  else
-    mpz_tdiv_q(whole.get_mpz_t(), n.Coef.get_mpz_t(), Pow10(n.Scale).get_mpz_t());
-  if (!mpz_fits_slong_p(whole.get_mpz_t())) return std::nullopt;
-  return static_cast<int64_t>(mpz_get_si(whole.get_mpz_t()));
+  return n.Scale == 0 ? n.Coef.ToInt64() : BigNumberMath::Whole(n).ToInt64();
 }
 
 double BigNumber::ToDouble() const {
@@ -167,9 +157,10 @@ double BigNumber::ToDouble() const {
   return value;
 }
 
-bool BigNumber::IsZero() const { return Get().Coef == 0; }
+// Only a nonzero number has storage (Make and the constructors keep it so).
+bool BigNumber::IsZero() const { return !impl_; }
 
-int BigNumber::Sign() const { return sgn(Get().Coef); }
+int BigNumber::Sign() const { return Get().Coef.Sign(); }
 
 BigNumber BigNumber::Abs() const {
   if (Sign() >= 0) return *this;
@@ -179,15 +170,13 @@ BigNumber BigNumber::Abs() const {
 BigNumber BigNumber::Floor() const {
   const Impl& n = Get();
   if (n.Scale == 0) return *this;
-  mpz_class whole;
-  mpz_fdiv_q(whole.get_mpz_t(), n.Coef.get_mpz_t(), Pow10(n.Scale).get_mpz_t());
-  return BigNumberMath::Make(std::move(whole), 0);
+  return BigNumberMath::Make(BigInteger::DivideFlooring(n.Coef, BigInteger::PowerOfTen(n.Scale)), 0);
 }
 
 BigNumber BigNumber::operator-() const {
   const Impl& n = Get();
-  if (n.Coef == 0) return {};
-  return BigNumber(std::make_shared<const Impl>(Impl{-n.Coef, n.Scale}));
+  if (n.Coef.Sign() == 0) return {};
+  return BigNumber(std::make_shared<const Impl>(-n.Coef, n.Scale));
 }
 
 BigNumber operator+(const BigNumber& a, const BigNumber& b) {
@@ -196,7 +185,7 @@ BigNumber operator+(const BigNumber& a, const BigNumber& b) {
   const BigNumber::Impl& x = a.Get();
   const BigNumber::Impl& y = b.Get();
   if (x.Scale == y.Scale) return BigNumberMath::Make(x.Coef + y.Coef, x.Scale);
-  mpz_class cx, cy;
+  BigInteger cx, cy;
   const int64_t scale = BigNumberMath::Align(x, y, cx, cy);
   return BigNumberMath::Make(cx + cy, scale);
 }
@@ -204,8 +193,8 @@ BigNumber operator+(const BigNumber& a, const BigNumber& b) {
 BigNumber operator+(const BigNumber& a, int64_t b) {
   if (b == 0) return a;
   const BigNumber::Impl& n = a.Get();
-  mpz_class sum(static_cast<long>(b));
-  if (n.Scale > 0) sum *= Pow10(n.Scale);
+  BigInteger sum(b);
+  if (n.Scale > 0) sum *= BigInteger::PowerOfTen(n.Scale);
   sum += n.Coef;
   return BigNumberMath::Make(std::move(sum), n.Scale);
 }
@@ -215,7 +204,7 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b) {
   const BigNumber::Impl& x = a.Get();
   const BigNumber::Impl& y = b.Get();
   if (x.Scale == y.Scale) return BigNumberMath::Make(x.Coef - y.Coef, x.Scale);
-  mpz_class cx, cy;
+  BigInteger cx, cy;
   const int64_t scale = BigNumberMath::Align(x, y, cx, cy);
   return BigNumberMath::Make(cx - cy, scale);
 }
@@ -223,10 +212,9 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b) {
 BigNumber operator-(const BigNumber& a, int64_t b) {
   if (b == 0) return a;
   const BigNumber::Impl& n = a.Get();
-  mpz_class difference(static_cast<long>(b));
-  if (n.Scale > 0) difference *= Pow10(n.Scale);
-  difference = n.Coef - difference;
-  return BigNumberMath::Make(std::move(difference), n.Scale);
+  BigInteger subtrahend(b);
+  if (n.Scale > 0) subtrahend *= BigInteger::PowerOfTen(n.Scale);
+  return BigNumberMath::Make(n.Coef - subtrahend, n.Scale);
 }
 
 BigNumber operator*(const BigNumber& a, int32_t b) { return a * static_cast<int64_t>(b); }
@@ -234,7 +222,7 @@ BigNumber operator*(const BigNumber& a, int32_t b) { return a * static_cast<int6
 BigNumber operator*(const BigNumber& a, int64_t b) {
   if (b == 1) return a;
   const BigNumber::Impl& n = a.Get();
-  return BigNumberMath::Make(n.Coef * static_cast<long>(b), n.Scale);
+  return BigNumberMath::Make(n.Coef * b, n.Scale);
 }
 
 BigNumber operator*(const BigNumber& a, double b) {
@@ -247,7 +235,7 @@ BigNumber operator*(const BigNumber& a, double b) {
 
   const bool negative = written[0] == '-';
   std::size_t pos = negative ? 1 : 0;
-  long mantissa = 0;
+  int64_t mantissa = 0;
   for (; pos < written.size() && written[pos] != 'e'; ++pos) {
     if (IsDigit(written[pos])) mantissa = mantissa * 10 + (written[pos] - '0');
   }
@@ -255,11 +243,11 @@ BigNumber operator*(const BigNumber& a, double b) {
   std::from_chars(written.data() + pos + 1 + (written[pos + 1] == '+'), written.data() + written.size(), exponent);
 
   const BigNumber::Impl& n = a.Get();
-  mpz_class product = n.Coef * (negative ? -mantissa : mantissa);
+  BigInteger product = n.Coef * (negative ? -mantissa : mantissa);
   // factor = mantissa x 10^(exponent - 14)
   int64_t scale = n.Scale + 14 - exponent;
   if (scale < 0) {
-    product *= Pow10(-scale);
+    product *= BigInteger::PowerOfTen(-scale);
     scale = 0;
   }
   return BigNumberMath::Make(std::move(product), scale);
@@ -268,17 +256,12 @@ BigNumber operator*(const BigNumber& a, double b) {
 BigNumber operator/(const BigNumber& a, const BigNumber& b) {
   const BigNumber::Impl& x = a.Get();
   const BigNumber::Impl& y = b.Get();
-  if (y.Coef == 0 || x.Coef == 0) return {};
+  if (y.Coef.Sign() == 0 || x.Coef.Sign() == 0) return {};
   // a / b = (x.Coef / y.Coef) x 10^(y.Scale - x.Scale); keep kDivisionDigits fraction digits.
   const int64_t shift = BigNumber::kDivisionDigits + y.Scale - x.Scale;
-  mpz_class numerator = x.Coef;
-  mpz_class denominator = y.Coef;
-  if (shift >= 0)
-    numerator *= Pow10(shift);
-  else
-    denominator *= Pow10(-shift);
-  mpz_class quotient;
-  mpz_tdiv_q(quotient.get_mpz_t(), numerator.get_mpz_t(), denominator.get_mpz_t());
+  BigInteger quotient = shift >= 0
+                            ? BigInteger::DivideTruncating(x.Coef * BigInteger::PowerOfTen(shift), y.Coef)
+                            : BigInteger::DivideTruncating(x.Coef, y.Coef * BigInteger::PowerOfTen(-shift));
   return BigNumberMath::Make(std::move(quotient), BigNumber::kDivisionDigits);
 }
 
@@ -293,18 +276,12 @@ bool operator==(const BigNumber& a, const BigNumber& b) {
 std::strong_ordering operator<=>(const BigNumber& a, const BigNumber& b) {
   const BigNumber::Impl& x = a.Get();
   const BigNumber::Impl& y = b.Get();
-  int result = 0;
-  const int sx = sgn(x.Coef), sy = sgn(y.Coef);
-  if (sx != sy) {
-    result = sx - sy;
-  } else if (x.Scale == y.Scale) {
-    result = cmp(x.Coef, y.Coef);
-  } else {
-    mpz_class cx, cy;
-    BigNumberMath::Align(x, y, cx, cy);
-    result = cmp(cx, cy);
-  }
-  return result <=> 0;
+  const int sx = x.Coef.Sign(), sy = y.Coef.Sign();
+  if (sx != sy) return sx <=> sy;
+  if (x.Scale == y.Scale) return x.Coef <=> y.Coef;
+  BigInteger cx, cy;
+  BigNumberMath::Align(x, y, cx, cy);
+  return cx <=> cy;
 }
 
 std::ostream& operator<<(std::ostream& out, const BigNumber& n) {
