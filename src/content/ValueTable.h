@@ -10,12 +10,9 @@
 namespace game {
 
 struct ValueData {
-  float BaseJump = 0.0f;
-  float BaseJetpack = 0.0f;
-  float BaseOffline = 0.0f;
-  int32_t Max_Jump = 0;
-  int32_t Max_Jetpack = 0;
-  int32_t Max_Offline = 0;
+  // Per upgrade (Jump, Jetpack, Offline): carried in the table's format, read by no rule.
+  float BaseJump = 0.0f, BaseJetpack = 0.0f, BaseOffline = 0.0f;
+  int32_t Max_Jump = 0, Max_Jetpack = 0, Max_Offline = 0;
   int32_t OfflineMin_Minute = 0;  // shortest absence that pays offline earnings
   int32_t OfflineMax_Minute = 0;  // cap on the minutes one absence pays
 
