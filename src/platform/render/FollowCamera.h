@@ -23,18 +23,18 @@ inline constexpr glm::vec3 kDefaultFollowOffset{0.0f, 2.0f, -6.0f};
 
 class FollowCameraBody final : public Component {
  public:
-  glm::vec3 m_FollowOffset = kDefaultFollowOffset;
-  glm::vec3 m_Damping{0.0f};
+  glm::vec3 FollowOffset = kDefaultFollowOffset;
+  glm::vec3 Damping{0.0f};
 
-  void SetFollowOffsetX(float x) { m_FollowOffset.x = x; }
-  void SetFollowOffsetY(float y) { m_FollowOffset.y = y; }
-  void SetFollowOffsetZ(float z) { m_FollowOffset.z = z; }
+  void SetFollowOffsetX(float x) { FollowOffset.x = x; }
+  void SetFollowOffsetY(float y) { FollowOffset.y = y; }
+  void SetFollowOffsetZ(float z) { FollowOffset.z = z; }
 };
 
 // The offset extension of a follow camera.
 class CameraOffset final : public Component {
  public:
-  glm::vec3 m_Offset{0.0f};
+  glm::vec3 Offset{0.0f};
 };
 
 class FollowCamera final : public Component {
