@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void Transform::isTransformFlag() { isTransform_ = true; }
+void Transform::MarkAsTransform() { isTransform_ = true; }
 
 glm::quat Transform::EulerToQuat(const glm::vec3& d) {
   const glm::vec3 r = glm::radians(d);

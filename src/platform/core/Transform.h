@@ -16,7 +16,7 @@ namespace engine {
 
 class Transform final : public Component {
  public:
-  Transform() { isTransformFlag(); }
+  Transform() { MarkAsTransform(); }
 
   // Local placement, relative to the parent.
   const glm::vec3& localPosition() const { return localPosition_; }
@@ -80,7 +80,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
-  void isTransformFlag();
+  void MarkAsTransform();
   void MarkDirty();
   void DetachFromParent();
 
