@@ -127,22 +127,6 @@ void GameStateControler::MoveCamera(float x) {
   }
 }
 
-void GameStateControler::SetBodyOffsetX(float x) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetX(x);
-}
-void GameStateControler::SetBodyOffsetY(float y) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetY(y);
-}
-void GameStateControler::SetBodyOffsetZ(float z) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetZ(z);
-}
-void GameStateControler::SetCameraOffsetX(float x) {
-  if (engine::CameraOffset* offset = CameraOffset.Get()) offset->Offset.x = x;
-}
-void GameStateControler::SetCameraOffsetY(float y) {
-  if (engine::CameraOffset* offset = CameraOffset.Get()) offset->Offset.y = y;
-}
-
 void GameStateControler::SetCameraTarget(Handle<engine::Transform> target) {
   engine::FollowCamera* camera = FollowCamera.Get();
   if (!camera) return;

@@ -23,11 +23,9 @@ class RandomSource {
   uint64_t s_[4]{};
 };
 
-// Unity-style view of the current engine's random source.
+// The current engine's random source, read through free calls.
 namespace Random {
 int Range(int minInclusive, int maxExclusive);
-float Range(float min, float max);
-float value();
 }  // namespace Random
 
 }  // namespace engine

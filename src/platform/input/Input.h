@@ -62,20 +62,12 @@ class InputState {
   std::vector<Touch> touches_;
 };
 
-// Unity-style view of the current engine's input.
+// The current engine's input, read through static calls.
 class Input {
  public:
-  static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
-  static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
-  static bool GetMouseButton(int button);
-  static bool GetMouseButtonDown(int button);
-  static bool GetMouseButtonUp(int button);
-  static glm::vec2 mousePosition();
-  static int touchCount();
-  static Touch GetTouch(int index);
 };
 
 }  // namespace engine

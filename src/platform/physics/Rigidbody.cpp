@@ -113,11 +113,6 @@ glm::vec3 Rigidbody::position() const {
   return ToGlm((record_->rb->getWorldTransform() * record_->offset.inverse()).getOrigin());
 }
 
-glm::quat Rigidbody::rotation() const {
-  if (!record_ || !record_->inWorld) return transform().rotation();
-  return glm::normalize(ToGlm((record_->rb->getWorldTransform() * record_->offset.inverse()).getRotation()));
-}
-
 glm::vec3 Rigidbody::worldCenterOfMass() const {
   if (!record_ || !record_->inWorld) return transform().position();
   return ToGlm(record_->rb->getCenterOfMassPosition());

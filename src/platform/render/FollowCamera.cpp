@@ -31,23 +31,6 @@ FollowCameraBody& FollowCamera::GetBody() {
   return *gameObject().AddComponent<FollowCameraBody>();
 }
 
-bool FollowCamera::DesiredPlacement(glm::vec3& position, glm::quat& rotation) const {
-  const Transform* follow = Follow.Get();
-  const Transform* look = LookAt.Get();
-  if (!follow && !look) return false;
-  const FollowCameraBody* body = gameObject().GetComponent<FollowCameraBody>();
-  const glm::vec3 offset = body ? body->FollowOffset : kDefaultFollowOffset;
-  glm::vec3 base = follow ? follow->position() + YawOf(*follow) * offset : transform().position();
-  position = base;
-  rotation = look ? LookRotation(look->position() - base) : (follow ? YawOf(*follow) : transform().rotation());
-  return true;
-}
-
-void FollowCamera::SnapToTargets() {
-  placed_ = false;
-  LateUpdate();
-}
-
 void FollowCamera::LateUpdate() {
   const Transform* follow = Follow.Get();
   const Transform* look = LookAt.Get();

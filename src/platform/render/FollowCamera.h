@@ -25,10 +25,6 @@ class FollowCameraBody final : public Component {
  public:
   glm::vec3 FollowOffset = kDefaultFollowOffset;
   glm::vec3 Damping{0.0f};
-
-  void SetFollowOffsetX(float x) { FollowOffset.x = x; }
-  void SetFollowOffsetY(float y) { FollowOffset.y = y; }
-  void SetFollowOffsetZ(float z) { FollowOffset.z = z; }
 };
 
 // The offset extension of a follow camera.
@@ -44,10 +40,6 @@ class FollowCamera final : public Component {
 
   // The body on this object (made with its defaults when there is none).
   FollowCameraBody& GetBody();
-  // Moves the camera to its place at once (no damping), e.g. after a target jumps.
-  void SnapToTargets();
-  // Where the rig puts the camera now, before damping.
-  bool DesiredPlacement(glm::vec3& position, glm::quat& rotation) const;
 
  protected:
   void LateUpdate() override;

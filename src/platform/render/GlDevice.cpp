@@ -410,9 +410,6 @@ void GlDevice::CollectGarbage() {
   Sweep(impl_->targets, [](GpuTarget& t) { Release(t); });
 }
 
-size_t GlDevice::MeshCount() const { return impl_->meshes.size(); }
-size_t GlDevice::TextureCount() const { return impl_->textures.size(); }
-
 namespace {
 bool ReadBound(int width, int height, std::vector<uint8_t>& rgba) {
   if (width <= 0 || height <= 0) return false;

@@ -68,7 +68,6 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   IndexFormat indexFormat() const { return positions_.size() <= 65536 ? IndexFormat::UInt16 : IndexFormat::UInt32; }
 
   const Bounds& bounds() const { return bounds_; }
-  void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();
   // Area-weighted smooth normals from the triangles.
   void RecalculateNormals();

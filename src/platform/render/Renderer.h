@@ -39,7 +39,6 @@ class Renderer {
 
   // The frame last drawn (all zero for a frame that was not drawn).
   const RenderStats& stats() const { return stats_; }
-  const DrawList& drawList() const { return builder_.list(); }
 
   // True when there is a GL device to draw with.
   bool CanDraw() const;

@@ -46,7 +46,6 @@ class GlyphAtlas {
   // cannot be opened: one error line names the file, once per file, and the same
   // (file, face, size) is not tried again. Finding an atlas made before allocates nothing.
   static GlyphAtlas* For(const std::string& path, int face, int pixelSize);
-  static GlyphAtlas* For(const FontAsset& font, int pixelSize) { return For(font.path, font.faceIndex, pixelSize); }
 
   struct Glyph {
     int page = 0;               // texture page of the bitmap
@@ -76,8 +75,6 @@ class GlyphAtlas {
   int descent() const { return descent_; }
   int lineSkip() const { return lineSkip_; }
   int pixelSize() const { return pixelSize_; }
-  const std::string& path() const { return path_; }
-  int face() const { return face_; }
 
   int pageCount() const { return static_cast<int>(pages_.size()); }
   int pageSize() const { return pageSide_; }
@@ -85,8 +82,6 @@ class GlyphAtlas {
   const std::shared_ptr<Texture2D>& Page(int page) const;
   // Grows by one each time any page's pixels change (a glyph was drawn into it).
   uint64_t version() const { return version_; }
-  // The same for one page, for a renderer that uploads only the pages that changed.
-  uint64_t PageVersion(int page) const;
 
   // Glyph bitmaps this atlas rendered (each code point at most once).
   int renderCount() const { return renderCount_; }
@@ -103,7 +98,6 @@ class GlyphAtlas {
     std::shared_ptr<Texture2D> texture;
     std::vector<Shelf> shelves;
     int nextShelfY = kPadding;  // first row below the last shelf
-    uint64_t version = 0;
   };
   // Open-addressing slot of the glyph table for code points beyond ASCII.
   struct GlyphSlot {

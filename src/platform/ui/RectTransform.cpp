@@ -71,12 +71,6 @@ UIRect RectTransform::ParentRect() const {
   return {};
 }
 
-glm::vec2 RectTransform::AnchorReference() const {
-  const UIRect parent = ParentRect();
-  const glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-  return parent.min() + anchor * parent.size();
-}
-
 void RectTransform::Sync() {
   if (parts().canvas) return;  // a canvas root stays where it is
   Sync(ParentRect());

@@ -79,7 +79,6 @@ void UIRenderer::Build(int screenWidth, int screenHeight) {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
-  graphics_ = 0;
   UILayout::SyncAll();
   for (Canvas* canvas : Canvas::All()) {
     Transform& root = canvas->transform();
@@ -136,7 +135,6 @@ void UIRenderer::Append(Graphic& g, const glm::mat4& m, const UIRect& rect, floa
       staleAtlases_.push_back(atlas);
     }
   }
-  ++graphics_;
   const auto base = static_cast<uint32_t>(vertices_.size());
   for (const UIVertex& v : geometry.vertices) {
     const glm::vec4 p = m * glm::vec4(v.position, 0.0f, 1.0f);

@@ -39,7 +39,6 @@ class UIRenderer {
   };
   const std::vector<Batch>& batches() const { return batches_; }
   size_t vertexCount() const { return vertices_.size(); }
-  size_t graphicCount() const { return graphics_; }
 
  private:
   struct Vertex {
@@ -54,7 +53,6 @@ class UIRenderer {
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;
   std::vector<uint32_t> names_;  // the batches' GL textures
-  size_t graphics_ = 0;
   std::unordered_map<const GlyphAtlas*, uint64_t> glyphVersions_;
   std::vector<const GlyphAtlas*> staleAtlases_;
 
