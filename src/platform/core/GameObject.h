@@ -76,7 +76,7 @@ class GameObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   // Changes whenever a component is added or removed (for caches of lookups).
-  uint32_t componentVersion() const { return componentVersion_; }
+  uint32_t ComponentVersion() const { return componentVersion_; }
 
  private:
   friend class Scene;

@@ -56,7 +56,7 @@ class PhysicsWorld {
   static uint64_t LibraryAllocations();
 
   // For the physics components (the type is complete only inside the module).
-  physics_detail::WorldImpl& impl() { return *impl_; }
+  physics_detail::WorldImpl& Impl() { return *impl_; }
 
  private:
   Engine* engine_ = nullptr;

@@ -27,7 +27,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (PhysicsWorld* world = PhysicsWorld::Current()) world->impl().AddBody(*this);
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->Impl().AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {

@@ -157,12 +157,12 @@ struct GlDevice::Impl {
 
 const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   GpuMesh& gpu = meshes[&mesh];
-  if (gpu.version == mesh.version() && !gpu.owner.expired()) return gpu.drawable ? &gpu : nullptr;
+  if (gpu.version == mesh.Version() && !gpu.owner.expired()) return gpu.drawable ? &gpu : nullptr;
   // New, changed, or a mesh that now lives where a freed one did.
   const bool sameOwner = !gpu.owner.expired();
   if (!sameOwner) Release(gpu);
   gpu.owner = mesh.weak_from_this();
-  gpu.version = mesh.version();
+  gpu.version = mesh.Version();
   gpu.drawable = false;
 
   std::string reason;

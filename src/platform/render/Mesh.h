@@ -76,8 +76,8 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   bool IsValid(std::string* reason = nullptr) const;
 
   // Distinct per mesh (the draw order groups by it) and bumped by every change.
-  uint32_t id() const { return id_; }
-  uint64_t version() const { return version_; }
+  uint32_t Id() const { return id_; }
+  uint64_t Version() const { return version_; }
 
  private:
   void Changed() { ++version_; }

@@ -125,7 +125,7 @@ GlyphAtlas::~GlyphAtlas() {
 
 const std::shared_ptr<Texture2D>& GlyphAtlas::Page(int page) const {
   static const std::shared_ptr<Texture2D> none;
-  if (page < 0 || page >= pageCount()) return none;
+  if (page < 0 || page >= PageCount()) return none;
   return pages_[static_cast<size_t>(page)].texture;
 }
 
@@ -368,7 +368,7 @@ bool GlyphAtlas::Pack(int w, int h, int& page, glm::ivec2& at) {
   PageState& state = pages_.back();
   state.shelves.push_back(Shelf{state.nextShelfY, needH, kPadding});
   state.nextShelfY += needH;
-  return place(state.shelves.back(), pageCount() - 1);
+  return place(state.shelves.back(), PageCount() - 1);
 }
 
 void GlyphAtlas::NewPage() {

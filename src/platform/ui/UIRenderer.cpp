@@ -130,8 +130,8 @@ void UIRenderer::Append(Graphic& g, const glm::mat4& m, const UIRect& rect, floa
   if (auto* text = dynamic_cast<Text*>(&g); text && text->atlas()) {
     const GlyphAtlas* atlas = text->atlas();
     uint64_t& seen = glyphVersions_[atlas];
-    if (seen != atlas->version()) {
-      seen = atlas->version();
+    if (seen != atlas->Version()) {
+      seen = atlas->Version();
       staleAtlases_.push_back(atlas);
     }
   }
@@ -167,7 +167,7 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
   if (!device || indices_.empty() || gl_->failed) return;
   // Glyph pages that gained glyphs since their upload are uploaded again.
   for (const GlyphAtlas* atlas : staleAtlases_) {
-    for (int p = 0; p < atlas->pageCount(); ++p) {
+    for (int p = 0; p < atlas->PageCount(); ++p) {
       if (const auto& page = atlas->Page(p)) device->ReleaseTexture(*page);
     }
   }

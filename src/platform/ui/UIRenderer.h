@@ -37,8 +37,8 @@ class UIRenderer {
     uint32_t indexStart = 0;
     uint32_t indexCount = 0;
   };
-  const std::vector<Batch>& batches() const { return batches_; }
-  size_t vertexCount() const { return vertices_.size(); }
+  const std::vector<Batch>& Batches() const { return batches_; }
+  size_t VertexCount() const { return vertices_.size(); }
 
  private:
   struct Vertex {
