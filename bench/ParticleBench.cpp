@@ -52,7 +52,7 @@ void BM_Particles_SimulateAndBuild(benchmark::State& state) {
   }
   probe.Report(state);
   state.counters["particles"] = static_cast<double>(particles);
-  state.counters["draws"] = static_cast<double>(builder.list().drawCalls);
+  state.counters["draws"] = static_cast<double>(builder.List().drawCalls);
   bench::ReportPerItem(state, particles);
 }
 BENCHMARK(BM_Particles_SimulateAndBuild);

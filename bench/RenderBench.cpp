@@ -81,7 +81,7 @@ void RunBuild(benchmark::State& state, bool moving) {
     benchmark::DoNotOptimize(list->items.data());
   }
   probe.Report(state);
-  const engine::DrawList& list = builder.list();
+  const engine::DrawList& list = builder.List();
   state.counters["draws"] = static_cast<double>(list.drawCalls);
   state.counters["triangles"] = static_cast<double>(list.triangles);
   bench::ReportPerItem(state, n);

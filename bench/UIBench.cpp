@@ -75,11 +75,11 @@ void BM_UI_HudCanvasFrame(benchmark::State& state) {
     for (size_t i = 0; i < labels.size(); ++i) labels[i]->SetText(std::to_string(frame * 7 + static_cast<int>(i)) + ".25m");
     images[0]->SetFillAmount(static_cast<float>(frame % 100) / 100.0f);
     draw.Build(1080, 1920);
-    benchmark::DoNotOptimize(draw.vertexCount());
+    benchmark::DoNotOptimize(draw.VertexCount());
   }
   probe.Report(state);
-  state.counters["batches"] = static_cast<double>(draw.batches().size());
-  state.counters["vertices"] = static_cast<double>(draw.vertexCount());
+  state.counters["batches"] = static_cast<double>(draw.Batches().size());
+  state.counters["vertices"] = static_cast<double>(draw.VertexCount());
 }
 BENCHMARK(BM_UI_HudCanvasFrame);
 

@@ -113,11 +113,11 @@ void GameStateControler::StartSwing(float from, float to) {
 
 void GameStateControler::MoveCamera(float x) {
   if (engine::FollowCameraBody* body = CameraBody.Get()) {
-    body->m_FollowOffset = glm::vec3(0.6f - 0.6f * x, 0.65f - 0.65f * x, 2.0f * x - 4.5f);
+    body->FollowOffset = glm::vec3(0.6f - 0.6f * x, 0.65f - 0.65f * x, 2.0f * x - 4.5f);
   }
   if (engine::CameraOffset* offset = CameraOffset.Get()) {
-    offset->m_Offset.y = 0.45f + 0.15f * x;
-    offset->m_Offset.z = -1.0f - 1.5f * x;
+    offset->Offset.y = 0.45f + 0.15f * x;
+    offset->Offset.z = -1.0f - 1.5f * x;
   }
   if (engine::Transform* control = TransformCommonFollowControl.Get()) {
     control->SetRotation(engine::Transform::EulerToQuat(glm::vec3(0.0f, -90.0f * x, 0.0f)));
@@ -125,22 +125,6 @@ void GameStateControler::MoveCamera(float x) {
   if (game::DogControler* dog = DogControler.Get()) {
     dog->transform().SetRotation(engine::Transform::EulerToQuat(glm::vec3(0.0f, -73.0f * x, 0.0f)));
   }
-}
-
-void GameStateControler::SetBodyOffsetX(float x) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetX(x);
-}
-void GameStateControler::SetBodyOffsetY(float y) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetY(y);
-}
-void GameStateControler::SetBodyOffsetZ(float z) {
-  if (engine::FollowCameraBody* body = CameraBody.Get()) body->SetFollowOffsetZ(z);
-}
-void GameStateControler::SetCameraOffsetX(float x) {
-  if (engine::CameraOffset* offset = CameraOffset.Get()) offset->m_Offset.x = x;
-}
-void GameStateControler::SetCameraOffsetY(float y) {
-  if (engine::CameraOffset* offset = CameraOffset.Get()) offset->m_Offset.y = y;
 }
 
 void GameStateControler::SetCameraTarget(Handle<engine::Transform> target) {

@@ -78,13 +78,6 @@ class GameStateControler final : public engine::Component {
   // Places the rig for a swing position between 0 (home) and 1 (avatar).
   void MoveCamera(float x);
 
-  // Single offset components (body follow offset x, y, z; camera offset x, y).
-  void SetBodyOffsetX(float x);
-  void SetBodyOffsetY(float y);
-  void SetBodyOffsetZ(float z);
-  void SetCameraOffsetX(float x);
-  void SetCameraOffsetY(float y);
-
   // Points the follow camera's follow and look-at targets at the transform.
   void SetCameraTarget(engine::Handle<engine::Transform> target);
   // Runs the callback after that many seconds of game time (a one-shot timer owned by

@@ -18,7 +18,6 @@ class OrderedMap {
     return nullptr;
   }
   const V* Find(const K& key) const { return const_cast<OrderedMap*>(this)->Find(key); }
-  bool Contains(const K& key) const { return Find(key) != nullptr; }
 
   // The value under the key, added at the end (default-made) when missing.
   V& operator[](const K& key) {

@@ -64,7 +64,7 @@ void AppendScene(std::string& out, const SceneData& s) {
 
 // Reading: each helper throws Unreadable with the member's path and what is wrong.
 struct Unreadable {
-  std::string why;
+  std::string Why;
 };
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw Unreadable{where + ": " + what}; }
@@ -256,7 +256,7 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
     }
     return p;
   } catch (const Unreadable& u) {
-    return fail(u.why);
+    return fail(u.Why);
   } catch (const Json::exception& e) {
     return fail(e.what());
   }

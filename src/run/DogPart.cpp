@@ -14,17 +14,17 @@ namespace game {
 
 // The three slots are one operation on different members.
 struct DogPart::SlotFields {
-  const char* name;
-  engine::Handle<engine::Transform> DogPart::*joint;
-  engine::Handle<engine::GameObject> DogPart::*decorate;
-  std::string DogPart::*nowID;
+  const char* Name;
+  engine::Handle<engine::Transform> DogPart::*Joint;
+  engine::Handle<engine::GameObject> DogPart::*Decorate;
+  std::string DogPart::*NowID;
 };
 
 const DogPart::SlotFields& DogPart::Fields(Slot slot) {
   static const std::array<SlotFields, 3> fields = {{
-      {"head", &DogPart::TransformJoinHead, &DogPart::DecorateHead, &DogPart::nowHeadID},
-      {"cloak", &DogPart::TransformJoinCloak, &DogPart::DecorateCloak, &DogPart::nowCloakID},
-      {"body", &DogPart::TransformJoinBody, &DogPart::DecorateBody, &DogPart::nowBodyID},
+      {"head", &DogPart::TransformJoinHead, &DogPart::DecorateHead, &DogPart::nowHeadID_},
+      {"cloak", &DogPart::TransformJoinCloak, &DogPart::DecorateCloak, &DogPart::nowCloakID_},
+      {"body", &DogPart::TransformJoinBody, &DogPart::DecorateBody, &DogPart::nowBodyID_},
   }};
   return fields[static_cast<size_t>(slot)];
 }
@@ -42,16 +42,16 @@ std::string DogPart::GetDecorateName(const std::string& id) const {
 void DogPart::Set(Slot slot, const std::string& id) {
   const uint64_t request = ++requests_[static_cast<size_t>(slot)];
   StartRoutine(SetRoutine(engine::Handle<DogPart>(this), slot, id, request),
-               std::string("DogPart.Set ") + Fields(slot).name);
+               std::string("DogPart.Set ") + Fields(slot).Name);
 }
 
 void DogPart::TakeOff(Slot slot) {
   const SlotFields& f = Fields(slot);
-  if (this->*f.decorate) {
-    if (PoolSystem* pool = PoolSystem::Instance()) pool->Recover(this->*f.decorate);
+  if (this->*f.Decorate) {
+    if (PoolSystem* pool = PoolSystem::Instance()) pool->Recover(this->*f.Decorate);
   }
-  this->*f.decorate = nullptr;
-  (this->*f.nowID).clear();
+  this->*f.Decorate = nullptr;
+  (this->*f.NowID).clear();
 }
 
 engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, std::string id, uint64_t request) {
@@ -63,7 +63,7 @@ engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, 
     part->TakeOff(slot);
     co_return;
   }
-  if (part->*f.nowID == id) co_return;
+  if (part->*f.NowID == id) co_return;
 
   if (!part->DogTable) {
     engine::Task<std::shared_ptr<game::DogTable>> load = ResourceStation::LoadJson<game::DogTable>();
@@ -83,12 +83,12 @@ engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, 
 
   const std::string dogName = part->gameObject().name;
   if (!part->ItemTable->Contains(id)) {
-    engine::Log::Error("DogPart on {0}: no decoration {1} in the item table; the {2} is left bare", dogName, id, f.name);
+    engine::Log::Error("DogPart on {0}: no decoration {1} in the item table; the {2} is left bare", dogName, id, f.Name);
     part->TakeOff(slot);
     co_return;
   }
-  if (!(part->*f.joint)) {
-    engine::Log::Error("DogPart on {0}: no {1} joint to put {2} on", dogName, f.name, id);
+  if (!(part->*f.Joint)) {
+    engine::Log::Error("DogPart on {0}: no {1} joint to put {2} on", dogName, f.Name, id);
     co_return;
   }
   const std::string modelName = part->GetDecorateName(id);
@@ -103,7 +103,7 @@ engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, 
         pool->GetInstance(eBundle::Decorate, modelName, sFileExtension::Template);
     model = co_await get;
   } catch (const std::exception& e) {
-    engine::Log::Error("DogPart on {0}: the {1} decoration {2} has no model {3}: {4}", dogName, f.name, id, modelName,
+    engine::Log::Error("DogPart on {0}: the {1} decoration {2} has no model {3}: {4}", dogName, f.Name, id, modelName,
                        e.what());
     co_return;
   }
@@ -111,9 +111,9 @@ engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, 
 
   // A newer call for the slot, or a joint gone meanwhile: the model is not worn.
   part = self.Get();
-  engine::Transform* joint = part ? (part->*f.joint).Get() : nullptr;
+  engine::Transform* joint = part ? (part->*f.Joint).Get() : nullptr;
   if (!part || part->requests_[index] != request || !joint) {
-    if (part && !joint) engine::Log::Error("DogPart on {0}: the {1} joint is gone; {2} is not put on", dogName, f.name, id);
+    if (part && !joint) engine::Log::Error("DogPart on {0}: the {1} joint is gone; {2} is not put on", dogName, f.Name, id);
     if (PoolSystem* owner = poolHandle.Get()) owner->Recover(model);
     co_return;
   }
@@ -122,8 +122,8 @@ engine::Task<void> DogPart::SetRoutine(engine::Handle<DogPart> self, Slot slot, 
   placed.SetLocalPosition(glm::vec3(0.0f));
   placed.SetLocalScale(glm::vec3(1.0f));
   placed.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  part->*f.decorate = model;
-  part->*f.nowID = id;
+  part->*f.Decorate = model;
+  part->*f.NowID = id;
 }
 
 }  // namespace game

@@ -35,18 +35,13 @@ class DogPart final : public engine::Component {
   std::shared_ptr<const game::ItemTable> ItemTable;
   // The decoration now on each joint, or none, with its item ID ("" for none).
   engine::Handle<engine::GameObject> DecorateHead;
-  std::string nowHeadID;
   engine::Handle<engine::GameObject> DecorateCloak;
-  std::string nowCloakID;
   engine::Handle<engine::GameObject> DecorateBody;
-  std::string nowBodyID;
 
-  const std::string& NowHeadID() const { return nowHeadID; }
-  void SetNowHeadID(std::string id) { nowHeadID = std::move(id); }
-  const std::string& NowCloakID() const { return nowCloakID; }
-  void SetNowCloakID(std::string id) { nowCloakID = std::move(id); }
-  const std::string& NowBodyID() const { return nowBodyID; }
-  void SetNowBodyID(std::string id) { nowBodyID = std::move(id); }
+  // The item ID now worn on each joint; written only by SetHead, SetCloak and SetBody.
+  const std::string& NowHeadID() const { return nowHeadID_; }
+  const std::string& NowCloakID() const { return nowCloakID_; }
+  const std::string& NowBodyID() const { return nowBodyID_; }
 
   // Puts the decoration on its joint, or takes the slot's decoration off with "".
   // Wearing the ID already worn changes nothing.
@@ -68,6 +63,9 @@ class DogPart final : public engine::Component {
   void TakeOff(Slot slot);
   static engine::Task<void> SetRoutine(engine::Handle<DogPart> self, Slot slot, std::string id, uint64_t request);
 
+  std::string nowHeadID_;
+  std::string nowCloakID_;
+  std::string nowBodyID_;
   // The latest call for each slot; a load that finds a newer one gives its model back.
   std::array<uint64_t, 3> requests_{};
 };

@@ -38,8 +38,8 @@ void PlaceCamera(const DogControler& dog, float x) {
   engine::CameraOffset* offset = dog.CameraOffset.Get();
   if (!offset) return;
   const float k = -3.0f - 0.01f * static_cast<float>(ValueSystem::Instance().JumpLevel());
-  offset->m_Offset.y = 0.65f + k * x;
-  offset->m_Offset.z = -2.5f + k * x;
+  offset->Offset.y = 0.65f + k * x;
+  offset->Offset.z = -2.5f + k * x;
 }
 
 }  // namespace

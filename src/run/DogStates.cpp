@@ -81,7 +81,7 @@ float DistanceToMark(const DogControler& dog) {
 }
 
 void SetCameraOffsetZ(const DogControler& dog, float z) {
-  if (engine::CameraOffset* offset = dog.CameraOffset.Get()) offset->m_Offset.z = z;
+  if (engine::CameraOffset* offset = dog.CameraOffset.Get()) offset->Offset.z = z;
 }
 
 // The camera offset's z while the run-up pulls back (z 0 → 1: −1 → −6.5) and while it

@@ -69,9 +69,9 @@ Rig RigAt(float x) {
 }
 
 void ExpectRig(game::GameStateControler& c, const Rig& r) {
-  EXPECT_NEAR(glm::distance(c.CameraBody->m_FollowOffset, r.body), 0.0f, 1e-4f);
-  EXPECT_NEAR(c.CameraOffset->m_Offset.y, r.offsetY, 1e-4f);
-  EXPECT_NEAR(c.CameraOffset->m_Offset.z, r.offsetZ, 1e-4f);
+  EXPECT_NEAR(glm::distance(c.CameraBody->FollowOffset, r.body), 0.0f, 1e-4f);
+  EXPECT_NEAR(c.CameraOffset->Offset.y, r.offsetY, 1e-4f);
+  EXPECT_NEAR(c.CameraOffset->Offset.z, r.offsetZ, 1e-4f);
   EXPECT_TRUE(IsYaw(c.TransformCommonFollowControl->rotation(), r.controlYaw));
   EXPECT_TRUE(IsYaw(c.DogControler->transform().rotation(), r.dogYaw));
 }

@@ -124,8 +124,8 @@ TEST_F(EffectsScreenshotTest, ParticlesASpriteAndALineShowWhereTheyAre) {
   EXPECT_TRUE(Near(MeanAround(shot, *cam, {0, -1 + 0.3f, 0}, 1), background, 0.02f));
 
   // One draw each.
-  EXPECT_EQ(renderer_.stats().drawCalls, 3);
-  EXPECT_EQ(renderer_.stats().triangles, 40 * 2 + 2 + 2);
+  EXPECT_EQ(renderer_.Stats().drawCalls, 3);
+  EXPECT_EQ(renderer_.Stats().triangles, 40 * 2 + 2 + 2);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ TEST_F(WorldTextScreenshotTest, AWhiteMarkerShowsInItsAreaOnly) {
   ASSERT_TRUE(LoadPng(path, shot));
   ASSERT_EQ(shot.width, kWidth);
   ASSERT_TRUE(text->texture());
-  EXPECT_EQ(text->renderCount(), 1);
+  EXPECT_EQ(text->RenderCount(), 1);
 
   // The quad's area on screen, rows from the top.
   const Bounds bounds = text->mesh().bounds();
@@ -76,7 +76,7 @@ TEST_F(WorldTextScreenshotTest, AWhiteMarkerShowsInItsAreaOnly) {
   EXPECT_NEAR((leftmost + rightmost) * 0.5f, kWidth * 0.5f, 20.0f);
   // The glyphs leave gaps: most of the quad stays dark.
   EXPECT_LT(whiteInside, (x1 - x0) * (y1 - y0) / 2);
-  EXPECT_EQ(renderer_.stats().drawCalls, 1);
+  EXPECT_EQ(renderer_.Stats().drawCalls, 1);
 }
 
 }  // namespace

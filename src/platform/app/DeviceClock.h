@@ -24,7 +24,6 @@ class DeviceClock {
   void AdvanceFrame(int64_t micros) {
     if (followFrames_) Advance(micros);
   }
-  bool followsFrames() const { return followFrames_; }
 
  private:
   DeviceTime start_{};

@@ -18,16 +18,16 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // consumed part of the input; callers give up on the whole text then.
 class Reader {
  public:
-  explicit Reader(std::string_view text) : Text(text) {}
+  explicit Reader(std::string_view text) : text_(text) {}
 
-  bool AtEnd() const { return Pos == Text.size(); }
-  char Peek() const { return AtEnd() ? '\0' : Text[Pos]; }
-  std::string_view Rest() const { return Text.substr(Pos); }
-  void Skip() { ++Pos; }
+  bool AtEnd() const { return pos_ == text_.size(); }
+  char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+  std::string_view Rest() const { return text_.substr(pos_); }
+  void Skip() { ++pos_; }
 
   bool ReadChar(char c) {
     if (Peek() != c) return false;
-    ++Pos;
+    ++pos_;
     return true;
   }
 
@@ -36,14 +36,14 @@ class Reader {
     value = 0;
     for (int i = 0; i < count; ++i) {
       if (!IsDigit(Peek())) return false;
-      value = value * 10 + (Text[Pos++] - '0');
+      value = value * 10 + (text_[pos_++] - '0');
     }
     return true;
   }
 
  private:
-  std::string_view Text;
-  std::size_t Pos = 0;
+  std::string_view text_;
+  std::size_t pos_ = 0;
 };
 
 std::optional<DeviceTime> Fail(std::string* error, std::string reason) {

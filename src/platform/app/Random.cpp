@@ -63,8 +63,6 @@ float RandomSource::Range(float min, float max) {
 
 namespace Random {
 int Range(int minInclusive, int maxExclusive) { return Engine::Current().Rng().Range(minInclusive, maxExclusive); }
-float Range(float min, float max) { return Engine::Current().Rng().Range(min, max); }
-float value() { return Engine::Current().Rng().Value(); }
 }  // namespace Random
 
 }  // namespace engine

@@ -23,13 +23,10 @@ class RandomSource {
   uint64_t s_[4]{};
 };
 
-// The current engine's random source, read through free functions so that game code
-// needs no engine reference: Range(min, max) (the whole-number form excludes max) and
-// value() in [0, 1].
+// The current engine's random source, read through a free function so that game code
+// needs no engine reference: Range(min, max) excludes max.
 namespace Random {
 int Range(int minInclusive, int maxExclusive);
-float Range(float min, float max);
-float value();
 }  // namespace Random
 
 }  // namespace engine

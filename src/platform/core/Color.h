@@ -16,7 +16,6 @@ struct Color {
             static_cast<float>(alpha) / 255.0f};
   }
   static constexpr Color White() { return {1, 1, 1, 1}; }
-  static constexpr Color Black() { return {0, 0, 0, 1}; }
   static constexpr Color Clear() { return {0, 0, 0, 0}; }
 
   constexpr bool operator==(const Color&) const = default;

@@ -91,7 +91,6 @@ class Engine {
   void SendApplicationFocus(bool focused);
   // Runs the quit handlers once (later calls do nothing).
   void SendApplicationQuit();
-  bool isPaused() const { return paused_; }
   bool isFocused() const { return focused_; }
 
   void RequestQuit() { quitRequested_ = true; }

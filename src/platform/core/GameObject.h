@@ -73,12 +73,10 @@ class GameObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-  template <class T>
-  T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
   // Changes whenever a component is added or removed (for caches of lookups).
-  uint32_t componentVersion() const { return componentVersion_; }
+  uint32_t ComponentVersion() const { return componentVersion_; }
 
  private:
   friend class Scene;

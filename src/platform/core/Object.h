@@ -69,10 +69,4 @@ class Handle {
   uint32_t generation_ = 0;  // 0 never names a live object
 };
 
-// Downcast of a handle, checked at run time; null when the target is not a T.
-template <class T, class U>
-Handle<T> HandleCast(const Handle<U>& h) {
-  return Handle<T>(dynamic_cast<T*>(h.Get()));
-}
-
 }  // namespace engine

@@ -86,7 +86,6 @@ class SceneManager {
   ~SceneManager();
 
   void RegisterBuildScene(int index, std::string name, SceneBuilder builder);
-  int sceneCountInBuildSettings() const { return static_cast<int>(build_.size()); }
 
   AsyncOperation LoadSceneAsync(int buildIndex);
 

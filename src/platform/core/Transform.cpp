@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void Transform::isTransformFlag() { isTransform_ = true; }
+void Transform::MarkAsTransform() { isTransform_ = true; }
 
 glm::quat Transform::EulerToQuat(const glm::vec3& d) {
   const glm::vec3 r = glm::radians(d);
@@ -85,8 +85,6 @@ glm::quat Transform::rotation() const {
   return q;
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-
 glm::vec3 Transform::lossyScale() const {
   glm::vec3 s = localScale_;
   for (const Transform* p = parent_; p; p = p->parent_) s *= p->localScale_;
@@ -109,19 +107,6 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& p) const {
   return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
-}
-
-void Transform::Translate(const glm::vec3& delta, bool selfSpace) {
-  SetPosition(position() + (selfSpace ? TransformDirection(delta) : delta));
-}
-
-void Transform::Rotate(const glm::vec3& degrees, bool selfSpace) {
-  const glm::quat r = EulerToQuat(degrees);
-  if (selfSpace) {
-    SetLocalRotation(localRotation_ * r);
-  } else {
-    SetRotation(r * rotation());
-  }
 }
 
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {

@@ -16,7 +16,7 @@ namespace engine {
 
 class Transform final : public Component {
  public:
-  Transform() { isTransformFlag(); }
+  Transform() { MarkAsTransform(); }
 
   // Local placement, relative to the parent.
   const glm::vec3& localPosition() const { return localPosition_; }
@@ -31,7 +31,6 @@ class Transform final : public Component {
   // World placement.
   glm::vec3 position() const;
   glm::quat rotation() const;
-  glm::vec3 eulerAngles() const;
   glm::vec3 lossyScale() const;
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
@@ -45,13 +44,6 @@ class Transform final : public Component {
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   glm::vec3 TransformPoint(const glm::vec3& p) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
-  glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
-  glm::vec3 InverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
-
-  // Moves in world space, or in local axes when selfSpace.
-  void Translate(const glm::vec3& delta, bool selfSpace = true);
-  // Rotates by Euler degrees about local axes, or world axes when not selfSpace.
-  void Rotate(const glm::vec3& degrees, bool selfSpace = true);
   void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
 
   // Hierarchy.
@@ -80,7 +72,7 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend class Engine;
-  void isTransformFlag();
+  void MarkAsTransform();
   void MarkDirty();
   void DetachFromParent();
 
@@ -117,14 +109,6 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     for (T* t : child->gameObject().template GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
   }
   return out;
-}
-
-template <class T>
-T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    if (T* c = t->gameObject().template GetComponent<T>()) return c;
-  }
-  return nullptr;
 }
 
 }  // namespace engine

@@ -227,20 +227,6 @@ Tween LocalMove(Transform& t, const glm::vec3& to, float duration) {
       .SetTarget(&t);
 }
 
-Tween Move(Transform& t, const glm::vec3& to, float duration) {
-  Handle<Transform> h(&t);
-  return M()
-      .Create(
-          [h, to]() -> std::function<void(float)> {
-            const glm::vec3 from = h->position();
-            return [h, from, to](float e) {
-              if (Transform* tr = h.Get()) tr->SetPosition(Lerp(from, to, e));
-            };
-          },
-          duration)
-      .SetTarget(&t);
-}
-
 Tween Scale(Transform& t, const glm::vec3& to, float duration) {
   Handle<Transform> h(&t);
   return M()

@@ -109,7 +109,6 @@ namespace Tweens {
 Tween To(std::function<void(float)> setter, float from, float to, float duration);
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float to, float duration);
 Tween LocalMove(Transform& t, const glm::vec3& to, float duration);
-Tween Move(Transform& t, const glm::vec3& to, float duration);
 Tween Scale(Transform& t, const glm::vec3& to, float duration);
 Tween LocalRotate(Transform& t, const glm::vec3& eulerTo, float duration);
 // Fades a component's colour alpha; the component must also be an IColorAlpha.

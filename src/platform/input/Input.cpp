@@ -77,16 +77,8 @@ namespace {
 InputState& S() { return Engine::Current().input(); }
 }  // namespace
 
-bool Input::GetKey(KeyCode key) { return S().GetKey(key); }
 bool Input::GetKeyDown(KeyCode key) { return S().GetKeyDown(key); }
-bool Input::GetKeyUp(KeyCode key) { return S().GetKeyUp(key); }
 bool Input::anyKey() { return S().anyKey(); }
 bool Input::anyKeyDown() { return S().anyKeyDown(); }
-bool Input::GetMouseButton(int b) { return S().GetMouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return S().GetMouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return S().GetMouseButtonUp(b); }
-glm::vec2 Input::mousePosition() { return S().mousePosition(); }
-int Input::touchCount() { return S().touchCount(); }
-Touch Input::GetTouch(int index) { return S().GetTouch(index); }
 
 }  // namespace engine

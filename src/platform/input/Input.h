@@ -63,21 +63,12 @@ class InputState {
 };
 
 // The current engine's input, read through static calls so that game code needs no
-// engine reference: keys and mouse buttons held, pressed or released this frame, the
-// pointer position and the touches.
+// engine reference: keys pressed this frame, and whether any key is held or pressed.
 class Input {
  public:
-  static bool GetKey(KeyCode key);
   static bool GetKeyDown(KeyCode key);
-  static bool GetKeyUp(KeyCode key);
   static bool anyKey();
   static bool anyKeyDown();
-  static bool GetMouseButton(int button);
-  static bool GetMouseButtonDown(int button);
-  static bool GetMouseButtonUp(int button);
-  static glm::vec2 mousePosition();
-  static int touchCount();
-  static Touch GetTouch(int index);
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-  if (PhysicsWorld* world = PhysicsWorld::Current()) world->impl().AddCollider(*this);
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->Impl().AddCollider(*this);
 }
 
 void Collider::OnDisable() {

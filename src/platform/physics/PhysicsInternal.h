@@ -107,7 +107,6 @@ struct BodyRecord {
   bool settingsKnown = false;
   BodySettings applied;
   float mass = 1.0f;  // the last valid mass
-  bool warnedMass = false;
   // Added since the last step.
   bool pending = false;
   btVector3 force{0, 0, 0};
@@ -145,15 +144,11 @@ class WorldImpl {
   size_t RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                     std::vector<RaycastHit>& hits, uint32_t layerMask);
 
-  glm::vec3 gravity() const { return gravity_; }
-  void SetGravity(const glm::vec3& g);
   size_t BodyCount() const;
   size_t ColliderCount() const;
 
   // The collider behind a ray or contact result: the object and, for a compound, its child.
   ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) const;
-
-  static WorldImpl* Of(const Rigidbody& body);
 
  private:
   void SyncCollider(ColliderRecord& c);
@@ -161,7 +156,6 @@ class WorldImpl {
   void ResolveOwner(ColliderRecord& c);
   void Join(ColliderRecord& c, BodyRecord* owner, bool parked);
   void Leave(ColliderRecord& c);
-  void UpdateShape(ColliderRecord& c);
   void UpdatePlacement(ColliderRecord& c);
   void PlaceStatic(ColliderRecord& c);
   void TakeOutOfWorld(BodyRecord& b);

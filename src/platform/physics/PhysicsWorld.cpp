@@ -223,17 +223,6 @@ WorldImpl::~WorldImpl() {
   for (BodyRecord* b : bodies_) delete b;
 }
 
-WorldImpl* WorldImpl::Of(const Rigidbody& body) { return body.record_ ? body.record_->world : nullptr; }
-
-void WorldImpl::SetGravity(const glm::vec3& g) {
-  gravity_ = g;
-  world_.setGravity(ToBt(g));
-  for (BodyRecord* b : bodies_) {
-    if (b->applied.useGravity && !b->applied.isKinematic) b->rb->setGravity(ToBt(g));
-    b->rb->activate(true);
-  }
-}
-
 size_t WorldImpl::BodyCount() const {
   return static_cast<size_t>(
       std::count_if(bodies_.begin(), bodies_.end(), [](const BodyRecord* b) { return b->inWorld; }));
@@ -809,10 +798,7 @@ PhysicsWorld* PhysicsWorld::Current() {
   return g_installed;
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
-void PhysicsWorld::SetGravity(const glm::vec3& g) { impl_->SetGravity(g); }
 void PhysicsWorld::Step(float dt) { impl_->Step(dt); }
-void PhysicsWorld::SyncTransforms() { impl_->Sync(); }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                            uint32_t layerMask) {

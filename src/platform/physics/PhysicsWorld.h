@@ -38,14 +38,8 @@ class PhysicsWorld {
   // The world installed on the current engine; null when there is none.
   static PhysicsWorld* Current();
 
-  glm::vec3 gravity() const;
-  void SetGravity(const glm::vec3& g);
-
   // One step of dt seconds (the engine calls this with its fixed step).
   void Step(float dt);
-  // Brings bodies and colliders in line with their objects now (steps and ray casts do
-  // this themselves).
-  void SyncTransforms();
 
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
                uint32_t layerMask = Physics::kAllLayers);
@@ -62,7 +56,7 @@ class PhysicsWorld {
   static uint64_t LibraryAllocations();
 
   // For the physics components (the type is complete only inside the module).
-  physics_detail::WorldImpl& impl() { return *impl_; }
+  physics_detail::WorldImpl& Impl() { return *impl_; }
 
  private:
   Engine* engine_ = nullptr;

@@ -27,7 +27,7 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-  if (PhysicsWorld* world = PhysicsWorld::Current()) world->impl().AddBody(*this);
+  if (PhysicsWorld* world = PhysicsWorld::Current()) world->Impl().AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
@@ -111,11 +111,6 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
 glm::vec3 Rigidbody::position() const {
   if (!record_ || !record_->inWorld) return transform().position();
   return ToGlm((record_->rb->getWorldTransform() * record_->offset.inverse()).getOrigin());
-}
-
-glm::quat Rigidbody::rotation() const {
-  if (!record_ || !record_->inWorld) return transform().rotation();
-  return glm::normalize(ToGlm((record_->rb->getWorldTransform() * record_->offset.inverse()).getRotation()));
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {

@@ -92,10 +92,9 @@ class Rigidbody final : public Component {
   // About the centre of mass, in world axes (Force: newton metres).
   void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
 
-  // The pose of the body's object as the world has it (its Transform's before the body
-  // first enters a world).
+  // The position of the body's object as the world has it (its Transform's before the
+  // body first enters a world).
   glm::vec3 position() const;
-  glm::quat rotation() const;
   glm::vec3 worldCenterOfMass() const;
   // Moves the body to the pose at the next step: a kinematic body travels there during
   // the step (pushing what is in its way), a dynamic one is put there, keeping its velocity.

@@ -232,11 +232,6 @@ void Animator::SetLoop(const std::string& state, bool loop) {
   }
 }
 
-bool Animator::IsLooping(std::string_view state) const {
-  const State* s = FindState(state);
-  return s && s->loop;
-}
-
 bool Animator::IsPlaying(std::string_view state, int layer) const {
   const State* s = CurrentState(layer);
   if (!s || s->name != state) return false;

@@ -111,7 +111,6 @@ class Animator final : public Component {
 
   // States loop unless told otherwise; a state that does not loop holds its last pose.
   void SetLoop(const std::string& state, bool loop);
-  bool IsLooping(std::string_view state) const;
 
   // The state plays on the layer and has not reached the end (a looping state never does).
   bool IsPlaying(std::string_view state, int layer = 0) const;

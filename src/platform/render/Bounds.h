@@ -15,7 +15,6 @@ struct Bounds {
   glm::vec3 min() const { return center - extents; }
   glm::vec3 max() const { return center + extents; }
   glm::vec3 size() const { return extents * 2.0f; }
-  void Encapsulate(const glm::vec3& p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
   bool Contains(const glm::vec3& p) const {
     const glm::vec3 d = glm::abs(p - center);
     return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;

@@ -23,15 +23,6 @@ int LayerMask::NameToLayer(std::string_view name) {
   return -1;
 }
 
-uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
-  uint32_t mask = 0;
-  for (std::string_view name : names) {
-    const int layer = NameToLayer(name);
-    if (layer >= 0) mask |= 1u << layer;
-  }
-  return mask;
-}
-
 Camera::~Camera() { RenderRegistry::Remove(*this); }
 
 void Camera::OnEnable() { RenderRegistry::Add(*this); }

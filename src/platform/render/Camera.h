@@ -6,7 +6,6 @@
 // points are pixels of the target with the origin at the bottom left.
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,8 +24,6 @@ class LayerMask {
  public:
   // The layer of the name; -1 for a name that is none of them.
   static int NameToLayer(std::string_view name);
-  // The culling mask of the named layers; an unknown name adds nothing.
-  static uint32_t GetMask(std::initializer_list<std::string_view> names);
 };
 
 enum class CameraClearFlags : uint8_t {

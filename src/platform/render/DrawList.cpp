@@ -127,8 +127,8 @@ void DrawListBuilder::AddPass(const Camera* camera, int screenWidth, int screenH
   }
   const auto opaqueBegin = out.items.begin() + pass.opaqueBegin;
   std::sort(opaqueBegin, out.items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-    if (a.mesh->id() != b.mesh->id()) return a.mesh->id() < b.mesh->id();
+    if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
+    if (a.mesh->Id() != b.mesh->Id()) return a.mesh->Id() < b.mesh->Id();
     if (a.object != b.object) return a.object < b.object;
     return a.subMesh < b.subMesh;
   });

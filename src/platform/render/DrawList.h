@@ -106,7 +106,7 @@ class DrawListBuilder {
   // pixels (for cameras without a render target).
   const DrawList& Build(std::span<Camera* const> cameras, std::span<MeshRenderer* const> renderers, int screenWidth,
                         int screenHeight, std::span<CustomDrawable* const> custom = {});
-  const DrawList& list() const { return list_; }
+  const DrawList& List() const { return list_; }
 
  private:
   void AddPass(const Camera* camera, int screenWidth, int screenHeight);

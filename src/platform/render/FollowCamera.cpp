@@ -31,35 +31,18 @@ FollowCameraBody& FollowCamera::GetBody() {
   return *gameObject().AddComponent<FollowCameraBody>();
 }
 
-bool FollowCamera::DesiredPlacement(glm::vec3& position, glm::quat& rotation) const {
-  const Transform* follow = Follow.Get();
-  const Transform* look = LookAt.Get();
-  if (!follow && !look) return false;
-  const FollowCameraBody* body = gameObject().GetComponent<FollowCameraBody>();
-  const glm::vec3 offset = body ? body->m_FollowOffset : kDefaultFollowOffset;
-  glm::vec3 base = follow ? follow->position() + YawOf(*follow) * offset : transform().position();
-  position = base;
-  rotation = look ? LookRotation(look->position() - base) : (follow ? YawOf(*follow) : transform().rotation());
-  return true;
-}
-
-void FollowCamera::SnapToTargets() {
-  placed_ = false;
-  LateUpdate();
-}
-
 void FollowCamera::LateUpdate() {
   const Transform* follow = Follow.Get();
   const Transform* look = LookAt.Get();
   if (!follow && !look) return;
 
   const FollowCameraBody& body = GetBody();
-  glm::vec3 base = follow ? follow->position() + YawOf(*follow) * body.m_FollowOffset : transform().position();
+  glm::vec3 base = follow ? follow->position() + YawOf(*follow) * body.FollowOffset : transform().position();
   if (placed_ && follow) {
     // Exponential easing per axis; a damping of zero follows exactly.
     const float dt = Time::deltaTime();
     for (int i = 0; i < 3; ++i) {
-      const float d = body.m_Damping[i];
+      const float d = body.Damping[i];
       if (d > 0.0f) base[i] = dampedBase_[i] + (base[i] - dampedBase_[i]) * (1.0f - std::exp(-dt * 4.0f / d));
     }
   }
@@ -69,17 +52,17 @@ void FollowCamera::LateUpdate() {
   const glm::quat rotation =
       look ? LookRotation(look->position() - base) : (follow ? YawOf(*follow) : transform().rotation());
   glm::vec3 position = base;
-  if (const CameraOffset* extra = gameObject().GetComponent<CameraOffset>()) position += rotation * extra->m_Offset;
+  if (const CameraOffset* extra = gameObject().GetComponent<CameraOffset>()) position += rotation * extra->Offset;
   transform().SetPosition(position);
   transform().SetRotation(rotation);
 }
 
 void RegisterFollowCameraComponents() {
   auto& registry = ComponentRegistry::Instance();
-  registry.Register<CameraOffset>("CameraOffset").Field("offset", &CameraOffset::m_Offset);
+  registry.Register<CameraOffset>("CameraOffset").Field("offset", &CameraOffset::Offset);
   registry.Register<FollowCameraBody>("FollowCameraBody")
-      .Field("followOffset", &FollowCameraBody::m_FollowOffset)
-      .Field("damping", &FollowCameraBody::m_Damping);
+      .Field("followOffset", &FollowCameraBody::FollowOffset)
+      .Field("damping", &FollowCameraBody::Damping);
   registry.Register<FollowCamera>("FollowCamera")
       .Field("follow", &FollowCamera::Follow)
       .Field("lookAt", &FollowCamera::LookAt);

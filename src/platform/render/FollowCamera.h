@@ -23,18 +23,14 @@ inline constexpr glm::vec3 kDefaultFollowOffset{0.0f, 2.0f, -6.0f};
 
 class FollowCameraBody final : public Component {
  public:
-  glm::vec3 m_FollowOffset = kDefaultFollowOffset;
-  glm::vec3 m_Damping{0.0f};
-
-  void SetFollowOffsetX(float x) { m_FollowOffset.x = x; }
-  void SetFollowOffsetY(float y) { m_FollowOffset.y = y; }
-  void SetFollowOffsetZ(float z) { m_FollowOffset.z = z; }
+  glm::vec3 FollowOffset = kDefaultFollowOffset;
+  glm::vec3 Damping{0.0f};
 };
 
 // The offset extension of a follow camera.
 class CameraOffset final : public Component {
  public:
-  glm::vec3 m_Offset{0.0f};
+  glm::vec3 Offset{0.0f};
 };
 
 class FollowCamera final : public Component {
@@ -44,10 +40,6 @@ class FollowCamera final : public Component {
 
   // The body on this object (made with its defaults when there is none).
   FollowCameraBody& GetBody();
-  // Moves the camera to its place at once (no damping), e.g. after a target jumps.
-  void SnapToTargets();
-  // Where the rig puts the camera now, before damping.
-  bool DesiredPlacement(glm::vec3& position, glm::quat& rotation) const;
 
  protected:
   void LateUpdate() override;

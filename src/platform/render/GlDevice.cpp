@@ -157,12 +157,12 @@ struct GlDevice::Impl {
 
 const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   GpuMesh& gpu = meshes[&mesh];
-  if (gpu.version == mesh.version() && !gpu.owner.expired()) return gpu.drawable ? &gpu : nullptr;
+  if (gpu.version == mesh.Version() && !gpu.owner.expired()) return gpu.drawable ? &gpu : nullptr;
   // New, changed, or a mesh that now lives where a freed one did.
   const bool sameOwner = !gpu.owner.expired();
   if (!sameOwner) Release(gpu);
   gpu.owner = mesh.weak_from_this();
-  gpu.version = mesh.version();
+  gpu.version = mesh.Version();
   gpu.drawable = false;
 
   std::string reason;
@@ -409,9 +409,6 @@ void GlDevice::CollectGarbage() {
   });
   Sweep(impl_->targets, [](GpuTarget& t) { Release(t); });
 }
-
-size_t GlDevice::MeshCount() const { return impl_->meshes.size(); }
-size_t GlDevice::TextureCount() const { return impl_->textures.size(); }
 
 namespace {
 bool ReadBound(int width, int height, std::vector<uint8_t>& rgba) {

@@ -59,10 +59,6 @@ class GlDevice {
   // Frees the GL objects of meshes, textures and render textures that are gone.
   void CollectGarbage();
 
-  // For the developer readouts.
-  size_t MeshCount() const;
-  size_t TextureCount() const;
-
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

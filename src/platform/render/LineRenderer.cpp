@@ -28,10 +28,6 @@ void LineRenderer::SetPosition(int index, const glm::vec3& point) {
   if (index >= 0 && index < positionCount()) positions[static_cast<size_t>(index)] = point;
 }
 
-glm::vec3 LineRenderer::GetPosition(int index) const {
-  return index >= 0 && index < positionCount() ? positions[static_cast<size_t>(index)] : glm::vec3(0.0f);
-}
-
 bool LineRenderer::PrepareDraw(CustomDraw& out) {
   const size_t given = positions.size();
   if (given < 2) return false;

@@ -34,9 +34,8 @@ class LineRenderer final : public Component, public CustomDrawable {
   // New points are at the origin.
   void SetPositionCount(int count);
   void SetPositions(std::vector<glm::vec3> points) { positions = std::move(points); }
-  // Out of range: nothing, or the origin.
+  // Out of range: nothing.
   void SetPosition(int index, const glm::vec3& point);
-  glm::vec3 GetPosition(int index) const;
 
   bool PrepareDraw(CustomDraw& out) override;
   // The ribbon drawn last: two vertices a point (for tests).

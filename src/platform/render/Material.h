@@ -41,7 +41,7 @@ class Material final : public Asset {
   VertexFacing facing = VertexFacing::None;
 
   // Distinct per material; the opaque draws are grouped by it.
-  uint32_t id() const { return id_; }
+  uint32_t Id() const { return id_; }
 
   // White and lit: what a renderer without a material draws with.
   static const std::shared_ptr<Material>& Default();

@@ -68,7 +68,6 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   IndexFormat indexFormat() const { return positions_.size() <= 65536 ? IndexFormat::UInt16 : IndexFormat::UInt32; }
 
   const Bounds& bounds() const { return bounds_; }
-  void SetBounds(const Bounds& b) { bounds_ = b; }
   void RecalculateBounds();
   // Area-weighted smooth normals from the triangles.
   void RecalculateNormals();
@@ -77,8 +76,8 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   bool IsValid(std::string* reason = nullptr) const;
 
   // Distinct per mesh (the draw order groups by it) and bumped by every change.
-  uint32_t id() const { return id_; }
-  uint64_t version() const { return version_; }
+  uint32_t Id() const { return id_; }
+  uint64_t Version() const { return version_; }
 
  private:
   void Changed() { ++version_; }

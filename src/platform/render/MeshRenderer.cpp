@@ -42,11 +42,6 @@ Material& MeshRenderer::material() {
   return *sharedMaterials.front();
 }
 
-Bounds MeshRenderer::bounds() const {
-  if (!sharedMesh) return {transform().position(), glm::vec3(0.0f)};
-  return sharedMesh->bounds().Transformed(transform().localToWorldMatrix());
-}
-
 const Material& MeshRenderer::MaterialFor(size_t subMesh) const {
   if (sharedMaterials.empty()) return *Material::Default();
   const std::shared_ptr<Material>& m = sharedMaterials[std::min(subMesh, sharedMaterials.size() - 1)];

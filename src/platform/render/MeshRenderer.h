@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/core/Component.h"
-#include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -27,9 +26,6 @@ class MeshRenderer final : public Component {
   // This renderer's own copy of its first material, made on first use, so that a
   // change does not reach the other renderers sharing the original.
   Material& material();
-
-  // The mesh bounds placed in the world.
-  Bounds bounds() const;
   // The material drawn for a sub-mesh.
   const Material& MaterialFor(size_t subMesh) const;
 

@@ -656,13 +656,6 @@ std::string ModelAsset::NodePath(int node) const {
   return path;
 }
 
-int ModelAsset::FindNode(std::string_view nodeName) const {
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i].name == nodeName) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 size_t ModelAsset::TriangleCount() const {
   size_t n = 0;
   for (const ModelMesh& m : meshes) n += m.mesh->indices().size() / 3;

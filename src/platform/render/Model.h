@@ -72,8 +72,6 @@ class ModelAsset final : public Asset {
 
   // The node's path of names from the object the model is built under.
   std::string NodePath(int node) const;
-  // The first node of that name; -1 when none.
-  int FindNode(std::string_view nodeName) const;
   size_t TriangleCount() const;
   // Null when the model has no animation of that name.
   std::shared_ptr<const AnimationClip> FindClip(std::string_view clipName) const;

@@ -86,8 +86,6 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop() { emitting_ = false; }
 
-void ParticleSystem::Clear() { particles_.clear(); }
-
 void ParticleSystem::Emit(int count) {
   emitterTo_ = emitterFrom_ = transform().localToWorldMatrix();
   emitterKnown_ = true;
@@ -96,12 +94,6 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::Update() {
   const int64_t stepUs = Engine::Current().time().deltaUs;
-  if (stepUs > 0) Advance(stepUs);
-  if (playing_ && !emitting_ && particles_.empty()) NotifyStopped();
-}
-
-void ParticleSystem::Simulate(float seconds) {
-  const auto stepUs = static_cast<int64_t>(std::llround(static_cast<double>(seconds) * 1e6));
   if (stepUs > 0) Advance(stepUs);
   if (playing_ && !emitting_ && particles_.empty()) NotifyStopped();
 }

@@ -103,8 +103,6 @@ class ParticleSystem final : public Component, public CustomDrawable {
   void Play();
   // Stops emitting; the particles alive live out their lives.
   void Stop();
-  // Removes every particle.
-  void Clear();
   // Emits particles now, playing or not.
   void Emit(int count);
 
@@ -116,9 +114,6 @@ class ParticleSystem final : public Component, public CustomDrawable {
   std::span<const Particle> particles() const { return particles_; }
   // Seconds into the current cycle.
   float time() const { return static_cast<float>(static_cast<double>(cycleUs_) * 1e-6); }
-
-  // Runs the particles on by a time step, as Update does with the frame's game time.
-  void Simulate(float seconds);
 
   bool PrepareDraw(CustomDraw& out) override;
   // The quads drawn last (for tests: four vertices a particle).

@@ -38,8 +38,7 @@ class Renderer {
   RenderSettings settings;
 
   // The frame last drawn (all zero for a frame that was not drawn).
-  const RenderStats& stats() const { return stats_; }
-  const DrawList& drawList() const { return builder_.list(); }
+  const RenderStats& Stats() const { return stats_; }
 
   // True when there is a GL device to draw with.
   bool CanDraw() const;

@@ -42,7 +42,6 @@ class SpriteRenderer final : public Component, public CustomDrawable, public ICo
   bool PrepareDraw(CustomDraw& out) override;
   // The quad drawn last (for tests).
   const Mesh& mesh() const { return *mesh_; }
-  const Material& material() const { return material_; }
 
  protected:
   void OnEnable() override;

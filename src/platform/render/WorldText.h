@@ -61,7 +61,7 @@ class WorldText final : public Component, public CustomDrawable, public IColorAl
   // The rendered text; null before the first draw, for an empty text or a missing font.
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   // How many times the text was rendered (for tests).
-  int renderCount() const { return renderCount_; }
+  int RenderCount() const { return renderCount_; }
   const Mesh& mesh() const { return *mesh_; }
   const Material& material() const { return material_; }
 

@@ -68,7 +68,6 @@ class Button final : public Component, public IPointerHandler {
 
   // Called on each click, in the order added.
   void AddListener(std::function<void()> onClick) { onClick_.push_back(std::move(onClick)); }
-  void RemoveAllListeners() { onClick_.clear(); }
   // Clicks as a touch would (for code and tests); nothing when not interactable.
   void Click();
 

@@ -30,8 +30,6 @@ class Canvas final : public Component {
   // The canvas a transform belongs to (the nearest one above it, itself included).
   static Canvas* Of(const Transform& t);
 
-  uint64_t creationOrder() const { return order_; }
-
  protected:
   void Awake() override;
   void OnEnable() override;

@@ -38,8 +38,6 @@ class EventSystem {
   void Process(const InputState& input, int screenWidth, int screenHeight);
 
   bool pointerOverUI() const { return overUI_; }
-  // The object whose handler took the current press (null when none).
-  GameObject* pressedObject() const { return pressObject_.Get(); }
 
   // The topmost raycast target at a screen point (pixels, origin bottom-left), or null.
   static Graphic* RaycastTop(const glm::vec2& screenPoint);

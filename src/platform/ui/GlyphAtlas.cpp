@@ -125,13 +125,8 @@ GlyphAtlas::~GlyphAtlas() {
 
 const std::shared_ptr<Texture2D>& GlyphAtlas::Page(int page) const {
   static const std::shared_ptr<Texture2D> none;
-  if (page < 0 || page >= pageCount()) return none;
+  if (page < 0 || page >= PageCount()) return none;
   return pages_[static_cast<size_t>(page)].texture;
-}
-
-uint64_t GlyphAtlas::PageVersion(int page) const {
-  if (page < 0 || page >= pageCount()) return 0;
-  return pages_[static_cast<size_t>(page)].version;
 }
 
 const GlyphAtlas::Glyph& GlyphAtlas::Get(char32_t codePoint) {
@@ -245,7 +240,6 @@ const GlyphAtlas::Glyph& GlyphAtlas::Make(char32_t codePoint) {
       // Rows run from the top in the image and from the bottom in UV.
       glyph.uvMin = glm::vec2(static_cast<float>(at.x) / side, 1.0f - static_cast<float>(at.y + h) / side);
       glyph.uvMax = glm::vec2(static_cast<float>(at.x + w) / side, 1.0f - static_cast<float>(at.y) / side);
-      ++state.version;
       ++version_;
     } else if (!warnedRender_) {
       warnedRender_ = true;
@@ -374,7 +368,7 @@ bool GlyphAtlas::Pack(int w, int h, int& page, glm::ivec2& at) {
   PageState& state = pages_.back();
   state.shelves.push_back(Shelf{state.nextShelfY, needH, kPadding});
   state.nextShelfY += needH;
-  return place(state.shelves.back(), pageCount() - 1);
+  return place(state.shelves.back(), PageCount() - 1);
 }
 
 void GlyphAtlas::NewPage() {

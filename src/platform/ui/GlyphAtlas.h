@@ -12,7 +12,7 @@
 // Pages are Texture2D images (RGBA 8 bits, rows from the top): white RGB, the glyph's
 // coverage in alpha, so a vertex colour tints the text. Square, a power of two from 256
 // to 1024 pixels on a side, the smallest that holds about 32 x 32 em squares. The GL
-// device uploads an image once; version() grows whenever a page's pixels change, and
+// device uploads an image once; Version() grows whenever a page's pixels change, and
 // whoever draws the pages releases their GL copies (GlDevice::ReleaseTexture) when it
 // sees a new version, so the next draw uploads them again.
 //
@@ -46,7 +46,6 @@ class GlyphAtlas {
   // cannot be opened: one error line names the file, once per file, and the same
   // (file, face, size) is not tried again. Finding an atlas made before allocates nothing.
   static GlyphAtlas* For(const std::string& path, int face, int pixelSize);
-  static GlyphAtlas* For(const FontAsset& font, int pixelSize) { return For(font.path, font.faceIndex, pixelSize); }
 
   struct Glyph {
     int page = 0;               // texture page of the bitmap
@@ -76,20 +75,16 @@ class GlyphAtlas {
   int descent() const { return descent_; }
   int lineSkip() const { return lineSkip_; }
   int pixelSize() const { return pixelSize_; }
-  const std::string& path() const { return path_; }
-  int face() const { return face_; }
 
-  int pageCount() const { return static_cast<int>(pages_.size()); }
-  int pageSize() const { return pageSide_; }
+  int PageCount() const { return static_cast<int>(pages_.size()); }
+  int PageSize() const { return pageSide_; }
   // A page's image; null for a page that does not exist. The reference stays valid.
   const std::shared_ptr<Texture2D>& Page(int page) const;
   // Grows by one each time any page's pixels change (a glyph was drawn into it).
-  uint64_t version() const { return version_; }
-  // The same for one page, for a renderer that uploads only the pages that changed.
-  uint64_t PageVersion(int page) const;
+  uint64_t Version() const { return version_; }
 
   // Glyph bitmaps this atlas rendered (each code point at most once).
-  int renderCount() const { return renderCount_; }
+  int RenderCount() const { return renderCount_; }
   // Page images made so far by all atlases together.
   static int PagesCreated();
 
@@ -103,7 +98,6 @@ class GlyphAtlas {
     std::shared_ptr<Texture2D> texture;
     std::vector<Shelf> shelves;
     int nextShelfY = kPadding;  // first row below the last shelf
-    uint64_t version = 0;
   };
   // Open-addressing slot of the glyph table for code points beyond ASCII.
   struct GlyphSlot {

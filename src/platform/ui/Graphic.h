@@ -77,7 +77,7 @@ class Graphic : public Component, public IColorAlpha {
   // Makes the next draw rebuild the geometry (after changing a field that shapes it).
   void SetDirty() { dirty_ = true; }
   // How many times the geometry was built (for tests and the developer readouts).
-  int rebuildCount() const { return rebuilds_; }
+  int RebuildCount() const { return rebuilds_; }
 
   // The size the graphic would like (a sprite's pixels, a text's extent); (0, 0) when
   // it has none.

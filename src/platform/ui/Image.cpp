@@ -76,18 +76,10 @@ void Image::SetFillMethod(FillMethod method) {
   fillMethod_ = method;
   SetDirty();
 }
-void Image::SetFillOrigin(int32_t origin) {
-  fillOrigin_ = origin;
-  SetDirty();
-}
 void Image::SetFillAmount(float amount) {
   amount = std::clamp(std::isfinite(amount) ? amount : 0.0f, 0.0f, 1.0f);
   if (amount == fillAmount_) return;
   fillAmount_ = amount;
-  SetDirty();
-}
-void Image::SetPreserveAspect(bool preserve) {
-  preserveAspect_ = preserve;
   SetDirty();
 }
 
@@ -177,16 +169,8 @@ void Image::Populate(UIGeometry& out, const UIRect& rectIn) {
   }
 }
 
-void RawImage::SetTexture(std::shared_ptr<Texture2D> texture) {
-  texture_ = {std::move(texture), nullptr};
-  SetDirty();
-}
 void RawImage::SetTexture(std::shared_ptr<RenderTexture> target) {
   texture_ = {nullptr, std::move(target)};
-  SetDirty();
-}
-void RawImage::SetUVRect(const glm::vec4& uv) {
-  uvRect_ = uv;
   SetDirty();
 }
 

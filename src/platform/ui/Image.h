@@ -29,17 +29,11 @@ class Image final : public Graphic {
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
 
-  ImageType type() const { return type_; }
   void SetType(ImageType type);
-  FillMethod fillMethod() const { return fillMethod_; }
   void SetFillMethod(FillMethod method);
-  int32_t fillOrigin() const { return fillOrigin_; }
-  void SetFillOrigin(int32_t origin);
   float fillAmount() const { return fillAmount_; }
   // Clamped to [0, 1].
   void SetFillAmount(float amount);
-  bool preserveAspect() const { return preserveAspect_; }
-  void SetPreserveAspect(bool preserve);
 
   glm::vec2 PreferredSize() override;
 
@@ -61,13 +55,8 @@ class Image final : public Graphic {
 
 class RawImage final : public Graphic {
  public:
-  void SetTexture(std::shared_ptr<Texture2D> texture);
   void SetTexture(std::shared_ptr<RenderTexture> target);
-  const std::shared_ptr<Texture2D>& texture() const { return texture_.texture; }
   const std::shared_ptr<RenderTexture>& renderTexture() const { return texture_.target; }
-  // x, y, width, height in UV units.
-  glm::vec4 uvRect() const { return uvRect_; }
-  void SetUVRect(const glm::vec4& uv);
 
   glm::vec2 PreferredSize() override;
 
@@ -77,6 +66,7 @@ class RawImage final : public Graphic {
  private:
   friend void RegisterUIComponents();
   UITexture texture_;
+  // x, y, width, height in UV units.
   glm::vec4 uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
 };
 

@@ -45,7 +45,7 @@ UIRect RectTransform::RectIn(const UIRect& parentRect) const {
 
 const RectTransform::Parts& RectTransform::parts() const {
   const GameObject& go = gameObject();
-  if (partsVersion_ != go.componentVersion()) {
+  if (partsVersion_ != go.ComponentVersion()) {
     parts_ = {};
     for (const auto& c : go.Components()) {
       Component* raw = c.get();
@@ -57,7 +57,7 @@ const RectTransform::Parts& RectTransform::parts() const {
         if (!parts_.canvas) parts_.canvas = canvas;
       }
     }
-    partsVersion_ = go.componentVersion();
+    partsVersion_ = go.ComponentVersion();
   }
   return parts_;
 }
@@ -69,12 +69,6 @@ void RectTransform::SetSize(const glm::vec2& size) {
 UIRect RectTransform::ParentRect() const {
   if (const RectTransform* parent = RectOf(transform().parent())) return parent->rect();
   return {};
-}
-
-glm::vec2 RectTransform::AnchorReference() const {
-  const UIRect parent = ParentRect();
-  const glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
-  return parent.min() + anchor * parent.size();
 }
 
 void RectTransform::Sync() {

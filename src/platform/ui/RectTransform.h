@@ -29,7 +29,6 @@ struct UIRect {
   glm::vec2 max() const { return {x + width, y + height}; }
   glm::vec2 size() const { return {width, height}; }
   glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-  bool Contains(const glm::vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
 };
 
 class RectTransform final : public Component {
@@ -52,8 +51,6 @@ class RectTransform final : public Component {
   // The rectangle of the parent (the canvas's for a root) in the parent's own space;
   // a rect of size 0 when there is neither.
   UIRect ParentRect() const;
-  // The canvas-unit point (relative to the parent's pivot) the anchors refer to.
-  glm::vec2 AnchorReference() const;
 
   // From this rectangle's space to the canvas's (canvas units, origin at the canvas's
   // bottom-left), and the four corners there (bottom-left, top-left, top-right,

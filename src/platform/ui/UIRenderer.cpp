@@ -79,7 +79,6 @@ void UIRenderer::Build(int screenWidth, int screenHeight) {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
-  graphics_ = 0;
   UILayout::SyncAll();
   for (Canvas* canvas : Canvas::All()) {
     Transform& root = canvas->transform();
@@ -131,12 +130,11 @@ void UIRenderer::Append(Graphic& g, const glm::mat4& m, const UIRect& rect, floa
   if (auto* text = dynamic_cast<Text*>(&g); text && text->atlas()) {
     const GlyphAtlas* atlas = text->atlas();
     uint64_t& seen = glyphVersions_[atlas];
-    if (seen != atlas->version()) {
-      seen = atlas->version();
+    if (seen != atlas->Version()) {
+      seen = atlas->Version();
       staleAtlases_.push_back(atlas);
     }
   }
-  ++graphics_;
   const auto base = static_cast<uint32_t>(vertices_.size());
   for (const UIVertex& v : geometry.vertices) {
     const glm::vec4 p = m * glm::vec4(v.position, 0.0f, 1.0f);
@@ -169,7 +167,7 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
   if (!device || indices_.empty() || gl_->failed) return;
   // Glyph pages that gained glyphs since their upload are uploaded again.
   for (const GlyphAtlas* atlas : staleAtlases_) {
-    for (int p = 0; p < atlas->pageCount(); ++p) {
+    for (int p = 0; p < atlas->PageCount(); ++p) {
       if (const auto& page = atlas->Page(p)) device->ReleaseTexture(*page);
     }
   }

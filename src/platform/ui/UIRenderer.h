@@ -37,9 +37,8 @@ class UIRenderer {
     uint32_t indexStart = 0;
     uint32_t indexCount = 0;
   };
-  const std::vector<Batch>& batches() const { return batches_; }
-  size_t vertexCount() const { return vertices_.size(); }
-  size_t graphicCount() const { return graphics_; }
+  const std::vector<Batch>& Batches() const { return batches_; }
+  size_t VertexCount() const { return vertices_.size(); }
 
  private:
   struct Vertex {
@@ -54,7 +53,6 @@ class UIRenderer {
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;
   std::vector<uint32_t> names_;  // the batches' GL textures
-  size_t graphics_ = 0;
   std::unordered_map<const GlyphAtlas*, uint64_t> glyphVersions_;
   std::vector<const GlyphAtlas*> staleAtlases_;
 

@@ -5,33 +5,23 @@
 #include "platform/ui/UIRenderer.h"
 
 namespace engine {
-namespace {
-UISystem* g_installed = nullptr;
-}  // namespace
 
 UISystem::UISystem() : uiRenderer_(std::make_unique<UIRenderer>()) {}
 
 UISystem::~UISystem() {
   if (renderer_ && overlay_) renderer_->RemoveOverlay(overlay_);
   if (engine_ && Engine::HasCurrent() && &Engine::Current() == engine_) engine_->SetPointerEvents({});
-  if (g_installed == this) g_installed = nullptr;
 }
 
 void UISystem::Install(Engine& engine, Renderer& renderer) {
   engine_ = &engine;
   renderer_ = &renderer;
-  g_installed = this;
   engine.SetPointerEvents([this] {
     Engine& e = *engine_;
     events_.Process(e.input(), e.ScreenWidth(), e.ScreenHeight());
   });
   overlay_ = renderer.AddOverlay([this](int w, int h, RenderStats& stats) { uiRenderer_->Draw(w, h, stats); },
                                  kOverlayOrder);
-}
-
-UISystem* UISystem::Current() {
-  if (!g_installed || !Engine::HasCurrent() || &Engine::Current() != g_installed->engine_) return nullptr;
-  return g_installed;
 }
 
 }  // namespace engine

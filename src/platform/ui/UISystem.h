@@ -24,8 +24,6 @@ class UISystem {
   UISystem& operator=(const UISystem&) = delete;
 
   void Install(Engine& engine, Renderer& renderer);
-  // The system installed on the current engine; null when there is none.
-  static UISystem* Current();
 
   EventSystem& events() { return events_; }
   UIRenderer& renderer() { return *uiRenderer_; }

@@ -118,9 +118,9 @@ TEST_F(RenderDrawListTest, OpaqueDrawsGroupByMaterialThenMesh) {
     const DrawItem& a = list.items[i - 1];
     const DrawItem& b = list.items[i];
     SCOPED_TRACE(::testing::Message() << "draw " << i);
-    EXPECT_LE(a.material->id(), b.material->id());
+    EXPECT_LE(a.material->Id(), b.material->Id());
     if (a.material == b.material) {
-      EXPECT_LE(a.mesh->id(), b.mesh->id());
+      EXPECT_LE(a.mesh->Id(), b.mesh->Id());
     }
   }
   EXPECT_EQ(Drawn(list),
@@ -211,7 +211,7 @@ TEST_F(RenderDrawListTest, WithoutAGlDeviceNothingIsDrawnAndCapturesFail) {
   renderer.CaptureNextFrame("never.png");
   ExpectErrors();
   StepFrames(1);
-  EXPECT_EQ(renderer.stats().drawCalls, 0);
+  EXPECT_EQ(renderer.Stats().drawCalls, 0);
   EXPECT_EQ(log.Count(LogLevel::Error, "Screenshot never.png not written"), 1);
 }
 

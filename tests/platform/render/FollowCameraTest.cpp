@@ -17,8 +17,8 @@ class FollowCameraTest : public engine_test::EngineFixture {
     cam = rig->AddComponent<FollowCamera>();
     cam->Follow = &target->transform();
     cam->LookAt = &target->transform();
-    cam->GetBody().m_FollowOffset = {0.6f, 0.65f, -4.5f};
-    rig->AddComponent<CameraOffset>()->m_Offset = {0, 0.45f, -1.0f};
+    cam->GetBody().FollowOffset = {0.6f, 0.65f, -4.5f};
+    rig->AddComponent<CameraOffset>()->Offset = {0, 0.45f, -1.0f};
     StepFrames(2);
   }
   glm::vec3 CameraPos() const { return cam->transform().position(); }
@@ -46,9 +46,9 @@ TEST_F(FollowCameraTest, SitsAtTheOffsetAndLooksAtTheTarget) {
 
 TEST_F(FollowCameraTest, OffsetTurnsWithTheTargetAboutTheVerticalOnly) {
   target->transform().SetEulerAngles({-30, 90, 0});  // nose up and turned right
-  cam->GetBody().m_FollowOffset = {0, 0, -4};
+  cam->GetBody().FollowOffset = {0, 0, -4};
   StepFrames(1);
-  cam->GetComponent<CameraOffset>()->m_Offset = glm::vec3(0);
+  cam->GetComponent<CameraOffset>()->Offset = glm::vec3(0);
   StepFrames(1);
   // Facing +x now: "behind" is -x; the pitch is ignored, so the camera stays level.
   ExpectNear(CameraPos(), {-4, 0, 10});
@@ -56,8 +56,8 @@ TEST_F(FollowCameraTest, OffsetTurnsWithTheTargetAboutTheVerticalOnly) {
 }
 
 TEST_F(FollowCameraTest, DampingEasesTowardsTheTarget) {
-  cam->GetBody().m_Damping = {0.5f, 0.5f, 0.5f};
-  cam->GetComponent<CameraOffset>()->m_Offset = glm::vec3(0);
+  cam->GetBody().Damping = {0.5f, 0.5f, 0.5f};
+  cam->GetComponent<CameraOffset>()->Offset = glm::vec3(0);
   StepFrames(1);
   const glm::vec3 before = CameraPos();
   target->transform().SetPosition({0, 0, 20});

@@ -57,7 +57,7 @@ TEST(RenderMeshTest, RecalculatedNormalsFollowTheWinding) {
   Mesh copy(*box);
   copy.RecalculateNormals();
   for (size_t i = 0; i < box->vertexCount(); ++i) EXPECT_TRUE(Near(copy.normals()[i], box->normals()[i]));
-  EXPECT_NE(copy.id(), box->id());
+  EXPECT_NE(copy.Id(), box->Id());
 }
 
 TEST(RenderMeshTest, PlacedShapesAndSubMeshes) {
@@ -117,9 +117,9 @@ TEST(RenderMeshTest, InvalidMeshesSayWhy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Mesh m(*MeshBuilder::MakeBox());
-    const uint64_t version = m.version();
+    const uint64_t version = m.Version();
     c.spoil(m);
-    EXPECT_GT(m.version(), version);  // a change is uploaded again
+    EXPECT_GT(m.Version(), version);  // a change is uploaded again
     std::string reason;
     EXPECT_FALSE(m.IsValid(&reason));
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
@@ -157,7 +157,7 @@ TEST_F(RenderMaterialTest, ARenderersOwnMaterialLeavesTheSharedOneAlone) {
   a->material().color = Color(1, 0, 0);
   EXPECT_EQ(shared->color, Color(0, 1, 0));
   EXPECT_EQ(b->sharedMaterial(), shared);
-  EXPECT_NE(a->sharedMaterial()->id(), shared->id());
+  EXPECT_NE(a->sharedMaterial()->Id(), shared->Id());
   Material* own = &a->material();
   EXPECT_EQ(&a->material(), own);  // made once
   a->SetSharedMaterial(shared);

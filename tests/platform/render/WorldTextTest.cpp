@@ -68,7 +68,7 @@ TEST_F(WorldTextTest, TheTextureAndQuadGrowWithTheText) {
 TEST_F(WorldTextTest, AnUnchangedTextRendersOnceAndAChangeRendersAgain) {
   WorldText* t = MakeText("250 m");
   for (int frame = 0; frame < 100; ++frame) ASSERT_TRUE(Prepare(*t));
-  EXPECT_EQ(t->renderCount(), 1);
+  EXPECT_EQ(t->RenderCount(), 1);
   const std::shared_ptr<Texture2D> first = t->texture();
   EXPECT_EQ(t->material().mainTexture, first);
 
@@ -77,19 +77,19 @@ TEST_F(WorldTextTest, AnUnchangedTextRendersOnceAndAChangeRendersAgain) {
   t->SetAlpha(0.5f);
   t->characterSize = 0.05f;
   ASSERT_TRUE(Prepare(*t));
-  EXPECT_EQ(t->renderCount(), 1);
+  EXPECT_EQ(t->RenderCount(), 1);
   EXPECT_EQ(t->texture(), first);
   EXPECT_FLOAT_EQ(t->material().color.a, 0.5f);
 
   t->text = "300 m";
   for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(Prepare(*t));
-  EXPECT_EQ(t->renderCount(), 2);
+  EXPECT_EQ(t->RenderCount(), 2);
   EXPECT_NE(t->texture(), first);
   EXPECT_EQ(t->material().mainTexture, t->texture());
 
   t->fontSize = 32;
   ASSERT_TRUE(Prepare(*t));
-  EXPECT_EQ(t->renderCount(), 3);
+  EXPECT_EQ(t->RenderCount(), 3);
   EXPECT_LT(t->texture()->height, first->height);
 }
 

@@ -56,12 +56,12 @@ class GlyphAtlasTest : public ::testing::Test {
 
 TEST_F(GlyphAtlasTest, AGlyphIsRenderedOnceAndBlanksNever) {
   GlyphAtlas& atlas = Atlas(kLatinFont, 0, 41);
-  const int renders = atlas.renderCount();
-  const uint64_t version = atlas.version();
+  const int renders = atlas.RenderCount();
+  const uint64_t version = atlas.Version();
   const GlyphAtlas::Glyph& q = atlas.Get(U'Q');
   EXPECT_EQ(&atlas.Get(U'Q'), &q);
-  EXPECT_EQ(atlas.renderCount(), renders + 1);
-  EXPECT_EQ(atlas.version(), version + 1);
+  EXPECT_EQ(atlas.RenderCount(), renders + 1);
+  EXPECT_EQ(atlas.Version(), version + 1);
   EXPECT_GT(q.size.x, 0);
   EXPECT_GT(q.advance, 0.0f);
 
@@ -69,8 +69,8 @@ TEST_F(GlyphAtlasTest, AGlyphIsRenderedOnceAndBlanksNever) {
   EXPECT_EQ(space.size, glm::ivec2(0));
   EXPECT_GT(space.advance, 0.0f);
   EXPECT_FALSE(space.missing);
-  EXPECT_EQ(atlas.renderCount(), renders + 1);
-  EXPECT_EQ(atlas.version(), version + 1);
+  EXPECT_EQ(atlas.RenderCount(), renders + 1);
+  EXPECT_EQ(atlas.Version(), version + 1);
 }
 
 TEST_F(GlyphAtlasTest, LayingOutATextAgainDrawsNothingNew) {
@@ -81,16 +81,16 @@ TEST_F(GlyphAtlasTest, LayingOutATextAgainDrawsNothingNew) {
   std::vector<GlyphQuad> first, again;
   again.reserve(64);
   LayoutText("Tap to start", settings, first);
-  const uint64_t version = atlas.version();
-  const int pages = GlyphAtlas::PagesCreated(), renders = atlas.renderCount();
+  const uint64_t version = atlas.Version();
+  const int pages = GlyphAtlas::PagesCreated(), renders = atlas.RenderCount();
   const GlyphQuad* storage = again.data();
 
   LayoutText("Tap to start", settings, again);
   LayoutText("start to Tap", settings, again);
   LayoutText("Tap to start", settings, again);
-  EXPECT_EQ(atlas.version(), version);
+  EXPECT_EQ(atlas.Version(), version);
   EXPECT_EQ(GlyphAtlas::PagesCreated(), pages);
-  EXPECT_EQ(atlas.renderCount(), renders);
+  EXPECT_EQ(atlas.RenderCount(), renders);
   EXPECT_EQ(again.data(), storage);  // laid out into the room it had
   ASSERT_EQ(again.size(), first.size());
   for (size_t i = 0; i < first.size(); ++i) {
@@ -220,7 +220,7 @@ TEST_F(GlyphAtlasTest, PagesFillBeforeANewOneStartsAndGlyphsNeverOverlap) {
   GlyphAtlas& atlas = Atlas(kCjkFont, kTraditionalChinese, 400);
   EXPECT_EQ(atlas.pixelSize(), GlyphAtlas::kMaxPixelSize);
   EXPECT_EQ(GlyphAtlas::For(kCjkFont, kTraditionalChinese, GlyphAtlas::kMaxPixelSize), &atlas);
-  ASSERT_EQ(atlas.pageCount(), 0);
+  ASSERT_EQ(atlas.PageCount(), 0);
   const int pagesBefore = GlyphAtlas::PagesCreated();
 
   std::u32string text = Decode("點擊開始新紀錄距離公尺金幣升級跳躍噴射背包離線收益獎勵狗帽子披風、。，！");
@@ -228,26 +228,26 @@ TEST_F(GlyphAtlasTest, PagesFillBeforeANewOneStartsAndGlyphsNeverOverlap) {
   text.erase(std::unique(text.begin(), text.end()), text.end());
   std::vector<const GlyphAtlas::Glyph*> glyphs;
   for (const char32_t cp : text) {
-    const int pages = atlas.pageCount();
+    const int pages = atlas.PageCount();
     glyphs.push_back(&atlas.Get(cp));
     // A glyph that opened a page did not fit in any page before it.
-    if (atlas.pageCount() > pages) {
-      EXPECT_EQ(glyphs.back()->page, atlas.pageCount() - 1);
+    if (atlas.PageCount() > pages) {
+      EXPECT_EQ(glyphs.back()->page, atlas.PageCount() - 1);
     }
   }
-  ASSERT_GE(atlas.pageCount(), 2);
-  EXPECT_EQ(GlyphAtlas::PagesCreated() - pagesBefore, atlas.pageCount());
-  EXPECT_EQ(atlas.version(), text.size());
+  ASSERT_GE(atlas.PageCount(), 2);
+  EXPECT_EQ(GlyphAtlas::PagesCreated() - pagesBefore, atlas.PageCount());
+  EXPECT_EQ(atlas.Version(), text.size());
 
   // Every page but the last is well filled.
-  const int side = atlas.pageSize();
-  std::vector<int> used(static_cast<size_t>(atlas.pageCount()), 0);
+  const int side = atlas.PageSize();
+  std::vector<int> used(static_cast<size_t>(atlas.PageCount()), 0);
   for (const GlyphAtlas::Glyph* g : glyphs) used[static_cast<size_t>(g->page)] += (g->size.x + 1) * (g->size.y + 1);
-  for (int p = 0; p + 1 < atlas.pageCount(); ++p) EXPECT_GT(used[static_cast<size_t>(p)], side * side / 2) << p;
+  for (int p = 0; p + 1 < atlas.PageCount(); ++p) EXPECT_GT(used[static_cast<size_t>(p)], side * side / 2) << p;
 
   // The bitmaps lie inside their pages, each where its UVs say, with clear pixels all
   // round, and the page is clear everywhere else.
-  for (int p = 0; p < atlas.pageCount(); ++p) {
+  for (int p = 0; p < atlas.PageCount(); ++p) {
     const Texture2D& page = *atlas.Page(p);
     ASSERT_EQ(page.width, side);
     std::vector<glm::ivec4> rects;  // x, y (rows from the top), width, height

@@ -88,18 +88,18 @@ TEST_F(UITest, DrawnTextCreatesNoTextureAgain) {
   ASSERT_NE(atlas, nullptr);
   EXPECT_EQ(atlas->pixelSize(), 32);  // 64 units on a half-size screen
   const int pages = engine::GlyphAtlas::PagesCreated();
-  const uint64_t version = atlas->version();
-  const int rebuilds = text->rebuildCount();
+  const uint64_t version = atlas->Version();
+  const int rebuilds = text->RebuildCount();
 
   for (int i = 0; i < 5; ++i) ui.Build(540, 960);
-  EXPECT_EQ(text->rebuildCount(), rebuilds);  // an unchanged label is not laid out again
+  EXPECT_EQ(text->RebuildCount(), rebuilds);  // an unchanged label is not laid out again
 
   text->SetText("54321 coins");  // new layout, old glyphs
   ui.Build(540, 960);
-  EXPECT_EQ(text->rebuildCount(), rebuilds + 1);
-  EXPECT_EQ(atlas->version(), version);
+  EXPECT_EQ(text->RebuildCount(), rebuilds + 1);
+  EXPECT_EQ(atlas->Version(), version);
   EXPECT_EQ(engine::GlyphAtlas::PagesCreated(), pages);
-  EXPECT_EQ(ui.batches().size(), 1u);  // one glyph page, one draw
+  EXPECT_EQ(ui.Batches().size(), 1u);  // one glyph page, one draw
 }
 
 TEST_F(UITest, CjkLabelsDrawEveryGlyph) {
