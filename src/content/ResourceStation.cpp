@@ -82,10 +82,10 @@ Task<ResourceStation::Loaded> ResourceStation::LoadByAddress(std::string address
   engine::LoadHandle handle = Store().Load(address, kind);
   Task<std::shared_ptr<Asset>> wait = handle.Wait();
   Loaded loaded;
-  loaded.asset = co_await wait;
-  if (!loaded.asset) {
+  loaded.Asset = co_await wait;
+  if (!loaded.Asset) {
     const std::string reason = handle.Error();
-    loaded.error = fmt::format("{}: {}", address, reason.empty() ? "did not load" : reason);
+    loaded.Error = fmt::format("{}: {}", address, reason.empty() ? "did not load" : reason);
   }
   // The caller keeps the result; the store need not.
   handle.Release();
@@ -96,11 +96,11 @@ Task<ResourceStation::Loaded> ResourceStation::LoadTemplate(eBundle bundle, std:
   const std::string address = Address(bundle, name, extension);
   Task<Loaded> load = LoadByAddress(address, AssetKind::Template);
   Loaded loaded = co_await load;
-  if (auto prefab = std::dynamic_pointer_cast<Prefab>(loaded.asset)) {
+  if (auto prefab = std::dynamic_pointer_cast<Prefab>(loaded.Asset)) {
     AddToTemplatePool(Key(bundle, name), std::move(prefab));
-  } else if (loaded.asset) {
-    loaded.asset = nullptr;
-    loaded.error = fmt::format("{}: not a template", address);
+  } else if (loaded.Asset) {
+    loaded.Asset = nullptr;
+    loaded.Error = fmt::format("{}: not a template", address);
   }
   co_return loaded;
 }
@@ -108,7 +108,7 @@ Task<ResourceStation::Loaded> ResourceStation::LoadTemplate(eBundle bundle, std:
 Task<std::shared_ptr<Prefab>> ResourceStation::Load(eBundle bundle, std::string name, std::string extension) {
   Task<Loaded> load = LoadTemplate(bundle, std::move(name), std::move(extension));
   const Loaded loaded = co_await load;
-  co_return std::dynamic_pointer_cast<Prefab>(loaded.asset);
+  co_return std::dynamic_pointer_cast<Prefab>(loaded.Asset);
 }
 
 Task<std::shared_ptr<Prefab>> ResourceStation::LoadAsset(eBundle bundle, std::string name, std::string extension) {
@@ -126,14 +126,14 @@ Task<Handle<GameObject>> ResourceStation::Spawn(eBundle bundle, std::string name
     if (logMiss) engine::Log::Error("{0}, key = {1}", eBundleName(bundle), key);
     Task<Loaded> load = LoadTemplate(bundle, std::move(name), std::move(extension));
     const Loaded loaded = co_await load;
-    prefab = std::dynamic_pointer_cast<Prefab>(loaded.asset);
-    if (!prefab) throw std::runtime_error(fmt::format("ResourceStation: nothing to instantiate: {}", loaded.error));
+    prefab = std::dynamic_pointer_cast<Prefab>(loaded.Asset);
+    if (!prefab) throw std::runtime_error(fmt::format("ResourceStation: nothing to instantiate: {}", loaded.Error));
   }
   GameObject* go = prefab->Instantiate(ResolveParent(parent, key));
   if (!go) throw std::runtime_error(fmt::format("ResourceStation: the template {} could not be instantiated", key));
   if (placement) {
-    go->transform().SetPosition(placement->position);
-    go->transform().SetRotation(placement->rotation);
+    go->transform().SetPosition(placement->Position);
+    go->transform().SetRotation(placement->Rotation);
   }
   co_return Handle<GameObject>(go);
 }
@@ -171,8 +171,8 @@ Task<std::shared_ptr<ITableBase>> ResourceStation::LoadTable(const char* name, T
   const std::string address = Address(eBundle::Table, name, sFileExtension::Json);
   Task<Loaded> load = LoadByAddress(address, AssetKind::Text);
   const Loaded loaded = co_await load;
-  const auto text = std::dynamic_pointer_cast<engine::TextAsset>(loaded.asset);
-  if (!text) throw std::runtime_error(loaded.asset ? fmt::format("{}: not a text asset", address) : loaded.error);
+  const auto text = std::dynamic_pointer_cast<engine::TextAsset>(loaded.Asset);
+  if (!text) throw std::runtime_error(loaded.Asset ? fmt::format("{}: not a text asset", address) : loaded.Error);
   std::shared_ptr<ITableBase> table = make(text->text);
   // Another load of the same table may have finished meanwhile: the first one stays.
   Instance().tables_.try_emplace(name, table);

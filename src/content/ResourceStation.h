@@ -154,12 +154,12 @@ class ResourceStation final : public engine::Singleton<ResourceStation> {
   ResourceStation() = default;
 
   struct Loaded {
-    std::shared_ptr<engine::Asset> asset;
-    std::string error;  // why asset is null
+    std::shared_ptr<engine::Asset> Asset;
+    std::string Error;  // why Asset is null
   };
   struct Placement {
-    glm::vec3 position;
-    glm::quat rotation;
+    glm::vec3 Position;
+    glm::quat Rotation;
   };
   using TableMaker = std::shared_ptr<ITableBase> (*)(const std::string& text);
   enum class CacheInto { Templates, Assets };
@@ -229,7 +229,7 @@ engine::Task<std::shared_ptr<T>> ResourceStation::AddressLoad(eBundle bundle, st
   const engine::AssetKind kind = AssetKindFor<T>(address);
   engine::Task<Loaded> load = LoadByAddress(std::move(address), kind);
   const Loaded loaded = co_await load;
-  co_return std::dynamic_pointer_cast<T>(loaded.asset);
+  co_return std::dynamic_pointer_cast<T>(loaded.Asset);
 }
 
 template <class T>

@@ -145,14 +145,7 @@ class DogStateFlying final : public IDogState {
   void ShowUI();
   void MoveCamera(float x) const;
 
-  // The flight's forces for one step, from the body's velocity, whether the screen is
-  // held and the height; what each rule gives (tests read them one by one).
-  struct Forces {
-    glm::vec3 thrust{0.0f};
-    glm::vec3 drag{0.0f};
-    glm::vec3 lift{0.0f};
-    glm::vec3 ceiling{0.0f};
-  };
+  // The flight's force rules, one per step (tests read them one by one).
   // Thrust while boosting: 14 along the thrust direction; falling, its up part becomes
   // 9.8 (slower than 10) or 0 (10 or faster).
   static glm::vec3 Thrust(const glm::vec3& direction, float verticalVelocity);

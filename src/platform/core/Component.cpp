@@ -57,8 +57,4 @@ RoutineId Component::StartRoutine(Task<void> routine, std::string name) {
   return Engine::Current().Routines().Start(std::move(routine), this, std::move(name));
 }
 
-void Component::StopRoutine(RoutineId id) { Engine::Current().Routines().Stop(id); }
-
-void Component::StopAllRoutines() { Engine::Current().Routines().StopOwnedBy(this); }
-
 }  // namespace engine

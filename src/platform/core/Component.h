@@ -28,10 +28,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const { return enabledState_; }
 
   // Starts a routine owned by this component: it runs at once up to its first wait,
-  // and stops when the component is destroyed (or when stopped here).
+  // and stops when the component is destroyed.
   RoutineId StartRoutine(Task<void> routine, std::string name = {});
-  void StopRoutine(RoutineId id);
-  void StopAllRoutines();
 
   template <class T>
   T* GetComponent() const;

@@ -212,7 +212,6 @@ void Engine::Broadcast(const std::function<void(Component&)>& fn) {
 }
 
 void Engine::SendApplicationPause(bool paused) {
-  paused_ = paused;
   Broadcast([paused](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }
 
@@ -312,7 +311,6 @@ float unscaledTime() { return Sec(T().unscaledTimeUs); }
 float deltaTime() { return T().inFixedStep ? Sec(kFixedStepUs) : Sec(T().deltaUs); }
 float unscaledDeltaTime() { return Sec(T().unscaledDeltaUs); }
 float fixedDeltaTime() { return Sec(kFixedStepUs); }
-float fixedTime() { return Sec(T().fixedTimeUs); }
 float timeScale() { return T().timeScale; }
 void SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
 uint64_t frameCount() { return T().frameCount; }

@@ -140,7 +140,6 @@ class Engine {
   int64_t fixedAccumUs_ = 0;
   int screenWidth_;
   int screenHeight_;
-  bool paused_ = false;
   bool focused_ = true;
   bool quitSent_ = false;
   bool quitRequested_ = false;
@@ -178,7 +177,6 @@ float unscaledTime();
 float deltaTime();
 float unscaledDeltaTime();
 float fixedDeltaTime();
-float fixedTime();
 float timeScale();
 void SetTimeScale(float scale);
 uint64_t frameCount();
