@@ -1,7 +1,9 @@
-// The model generator, run on the real tables: every file loads as glTF, the dogs have
-// their parts, joints and clips, decorations exist for every (decoration, dog) pair and
-// follow the dog's size, icons fit the unit cube, street blocks keep to their budget and
-// length, templates point at real models, and a second run gives the same bytes.
+// The model generator on the real tables. The models the build wrote (in its generated
+// asset folder) are checked: every file loads as glTF, the dogs have their parts, joints
+// and clips, decorations exist for every (decoration, dog) pair and follow the dog's
+// size, icons fit the unit cube, street blocks keep to their budget and length, templates
+// point at real models. One fresh run gives the build's bytes again, counts the triangles
+// it wrote and removes the files an earlier run left; bad rows are refused.
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 #include <unistd.h>
@@ -24,6 +26,10 @@ using nlohmann::json;
 namespace {
 
 const fs::path kSource = DOGJUMP_SOURCE_DIR;
+const fs::path kDogTable = kSource / "assets/Table/DogTable.json";
+const fs::path kItemTable = kSource / "assets/Table/ItemTable.json";
+// What the build's make_models wrote from the same tables.
+const fs::path kBuilt = DOGJUMP_GENERATED_ASSETS;
 
 json ReadJson(const fs::path& p) {
   std::ifstream in(p);
@@ -154,56 +160,58 @@ double SignedVolume(const tinygltf::Model& m, const tinygltf::Mesh& mesh) {
   return v;
 }
 
+// The lines of a stamp file: every file the run wrote.
+std::vector<std::string> StampLines(const fs::path& stamp) {
+  std::vector<std::string> lines;
+  std::ifstream in(stamp);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Reads the build's models and the tables they came from.
 class ModelGeneratorTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    out_ = new fs::path(FreshDir("a"));
-    result_ = new tools::GenerateResult(
-        tools::GenerateModels(kSource / "assets/Table/DogTable.json", kSource / "assets/Table/ItemTable.json", *out_));
-    dogs_ = new json(ReadJson(kSource / "assets/Table/DogTable.json"));
-    items_ = new json(ReadJson(kSource / "assets/Table/ItemTable.json"));
+    dogs_ = new json(ReadJson(kDogTable));
+    items_ = new json(ReadJson(kItemTable));
   }
   static void TearDownTestSuite() {
-    fs::remove_all(*out_);
-    delete out_;
-    delete result_;
     delete dogs_;
     delete items_;
   }
-  void SetUp() override { ASSERT_TRUE(result_->ok) << result_->error; }
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kBuilt / "models.stamp")) << kBuilt << " holds no models: the models target writes them";
+  }
 
-  static fs::path* out_;
-  static tools::GenerateResult* result_;
   static json* dogs_;
   static json* items_;
 };
 
-fs::path* ModelGeneratorTest::out_ = nullptr;
-tools::GenerateResult* ModelGeneratorTest::result_ = nullptr;
 json* ModelGeneratorTest::dogs_ = nullptr;
 json* ModelGeneratorTest::items_ = nullptr;
 
 TEST_F(ModelGeneratorTest, EveryModelLoadsAndHasATemplate) {
   size_t models = 0;
-  for (const auto& f : result_->files) {
-    if (f.path.ends_with(".glb")) {
+  for (const std::string& path : StampLines(kBuilt / "models.stamp")) {
+    if (path.ends_with(".glb")) {
       ++models;
-      const Loaded l = Load(*out_ / f.path);
-      EXPECT_EQ(Triangles(l.model), f.triangles) << f.path;
-      EXPECT_GT(f.triangles, 0u) << f.path;
+      const Loaded l = Load(kBuilt / path);
+      EXPECT_GT(Triangles(l.model), 0u) << path;
     }
-    if (!f.path.ends_with(".prefab")) continue;
-    const json t = ReadJson(*out_ / f.path);
+    if (!path.ends_with(".prefab")) continue;
+    const json t = ReadJson(kBuilt / path);
     const std::string model = t.at("model").get<std::string>();
-    ASSERT_TRUE(model.starts_with("Assets/")) << f.path;
-    EXPECT_TRUE(fs::exists(*out_ / model.substr(7))) << f.path << " -> " << model;
-    EXPECT_EQ(t.at("name").get<std::string>(), fs::path(model).stem().string()) << f.path;
+    ASSERT_TRUE(model.starts_with("Assets/")) << path;
+    EXPECT_TRUE(fs::exists(kBuilt / model.substr(7))) << path << " -> " << model;
+    EXPECT_EQ(t.at("name").get<std::string>(), fs::path(model).stem().string()) << path;
   }
   const size_t dogs = dogs_->size(), items = items_->size();
   // Dogs, decorations per dog, icons of both and the coin, chest, three blocks, mark and wall.
   EXPECT_EQ(models, dogs + dogs * items + dogs + items + 1 + 1 + 3 + 2);
-  EXPECT_TRUE(fs::exists(*out_ / "Templates/Element/TakeOffMark.prefab"));
-  EXPECT_TRUE(fs::exists(*out_ / "Templates/Element/StartWall.prefab"));
+  EXPECT_TRUE(fs::exists(kBuilt / "Templates/Element/TakeOffMark.prefab"));
+  EXPECT_TRUE(fs::exists(kBuilt / "Templates/Element/StartWall.prefab"));
 }
 
 TEST_F(ModelGeneratorTest, DogsHavePartsJointsAndClips) {
@@ -212,7 +220,7 @@ TEST_F(ModelGeneratorTest, DogsHavePartsJointsAndClips) {
                                           "Tail",  "Joint_Head", "Joint_Cloak", "Joint_Body"};
   for (const auto& [id, row] : dogs_->items()) {
     const std::string asset = row.at("Asset").get<std::string>();
-    const Loaded l = Load(*out_ / ("Models/Dogs/" + asset + ".glb"));
+    const Loaded l = Load(kBuilt / ("Models/Dogs/" + asset + ".glb"));
     ASSERT_EQ(l.model.scenes.at(0).nodes.size(), 1u) << asset;
     EXPECT_EQ(l.model.nodes[static_cast<size_t>(l.model.scenes[0].nodes[0])].name, asset);
     for (const std::string& p : parts) EXPECT_GE(l.Node(p), 0) << asset << " has no " << p;
@@ -265,7 +273,7 @@ TEST_F(ModelGeneratorTest, DecorationsExistForEveryDogAndFitIt) {
     std::set<float> lengths;
     for (const auto& [dogId, dog] : dogs_->items()) {
       const std::string name = asset + dog.at("ItemAsset").get<std::string>();
-      const Loaded l = Load(*out_ / ("Models/Decorate/" + name + ".glb"));
+      const Loaded l = Load(kBuilt / ("Models/Decorate/" + name + ".glb"));
       ASSERT_FALSE(l.model.scenes.empty()) << name;
       EXPECT_EQ(l.model.nodes[static_cast<size_t>(l.model.scenes[0].nodes.at(0))].name, name);
       EXPECT_LT(Triangles(l.model), 3000u) << name;
@@ -285,7 +293,7 @@ TEST_F(ModelGeneratorTest, IconsFitTheUnitCube) {
       names.push_back(std::string("i").append(row.at("Asset").get<std::string>()));
   }
   for (const std::string& n : names) {
-    const Loaded l = Load(*out_ / ("Models/Icon3D/" + n + ".glb"));
+    const Loaded l = Load(kBuilt / ("Models/Icon3D/" + n + ".glb"));
     const auto [lo, hi] = Bounds(l);
     const glm::vec3 size = hi - lo, centre = (hi + lo) * 0.5f;
     EXPECT_NEAR(std::max({size.x, size.y, size.z}), 1.0f, 0.01f) << n;
@@ -295,7 +303,7 @@ TEST_F(ModelGeneratorTest, IconsFitTheUnitCube) {
 
 TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
   for (const char* name : {"Map01", "Map02", "Map03"}) {
-    const Loaded l = Load(*out_ / (std::string("Models/StreetBlocks/") + name + ".glb"));
+    const Loaded l = Load(kBuilt / (std::string("Models/StreetBlocks/") + name + ".glb"));
     EXPECT_LT(Triangles(l.model), 25000u) << name;
     EXPECT_LE(l.model.meshes.size(), 24u) << name;  // one mesh per material
     const auto [lo, hi] = Bounds(l);
@@ -316,20 +324,20 @@ TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
 }
 
 TEST_F(ModelGeneratorTest, StreetPiecesSitWhereTheRunNeedsThem) {
-  const Loaded mark = Load(*out_ / "Models/Street/TakeOffMark.glb");
+  const Loaded mark = Load(kBuilt / "Models/Street/TakeOffMark.glb");
   const auto [mlo, mhi] = Bounds(mark);
   EXPECT_NEAR(mhi.x - mlo.x, 8.0f, 0.5f);  // across the road
   EXPECT_LT(mhi.y, 0.05f);                 // flat on it
   EXPECT_GE(mlo.y, 0.0f);
   EXPECT_LT(std::abs(mlo.z + mhi.z) * 0.5f, 2.0f);  // at the origin
-  const Loaded wall = Load(*out_ / "Models/Street/StartWall.glb");
+  const Loaded wall = Load(kBuilt / "Models/Street/StartWall.glb");
   const auto [wlo, whi] = Bounds(wall);
   EXPECT_LE(whi.z, 0.0f);  // behind the street's start
   EXPECT_GT(whi.x - wlo.x, 8.0f);
 }
 
 TEST_F(ModelGeneratorTest, ChestOpensItsLid) {
-  const Loaded l = Load(*out_ / "Models/Treasure/Treasure.glb");
+  const Loaded l = Load(kBuilt / "Models/Treasure/Treasure.glb");
   ASSERT_GE(l.Node("Lid"), 0);
   EXPECT_EQ(l.Animations(), (std::set<std::string>{"Idle", "Show"}));
   for (const auto& n : l.model.nodes) {
@@ -338,24 +346,30 @@ TEST_F(ModelGeneratorTest, ChestOpensItsLid) {
   }
 }
 
-TEST_F(ModelGeneratorTest, SameTablesGiveTheSameBytesAndStaleFilesGo) {
-  const fs::path again = FreshDir("b");
-  const auto second =
-      tools::GenerateModels(kSource / "assets/Table/DogTable.json", kSource / "assets/Table/ItemTable.json", again);
-  ASSERT_TRUE(second.ok) << second.error;
-  ASSERT_EQ(second.files.size(), result_->files.size());
-  for (const auto& f : result_->files) EXPECT_EQ(ReadBytes(*out_ / f.path), ReadBytes(again / f.path)) << f.path;
-  EXPECT_EQ(ReadBytes(*out_ / "models.stamp"), ReadBytes(again / "models.stamp"));
+// The checks above read the build's output. A fresh run writes the same files with the
+// same bytes, so they hold for every run, and reports the triangles of what it wrote. Its
+// folder holds what an earlier run left: a model that run wrote and this one does not is
+// removed; other files are left alone.
+TEST_F(ModelGeneratorTest, AFreshRunGivesTheBuildsBytesAndDropsStaleFiles) {
+  const fs::path fresh = FreshDir("fresh");
+  fs::create_directories(fresh / "Models/Dogs");
+  std::ofstream(fresh / "Models/Dogs/Gone.glb") << "x";
+  std::ofstream(fresh / "Other.txt") << "x";
+  std::ofstream(fresh / "models.stamp") << "Models/Dogs/Gone.glb\n";
+  const auto r = tools::GenerateModels(kDogTable, kItemTable, fresh);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(fs::exists(fresh / "Models/Dogs/Gone.glb"));
+  EXPECT_TRUE(fs::exists(fresh / "Other.txt"));
 
-  // A model the last run wrote and this one does not is removed; others are left alone.
-  std::ofstream(again / "Models/Dogs/Gone.glb") << "x";
-  std::ofstream(again / "Other.txt") << "x";
-  std::ofstream(again / "models.stamp", std::ios::app) << "Models/Dogs/Gone.glb\n";
-  ASSERT_TRUE(
-      tools::GenerateModels(kSource / "assets/Table/DogTable.json", kSource / "assets/Table/ItemTable.json", again).ok);
-  EXPECT_FALSE(fs::exists(again / "Models/Dogs/Gone.glb"));
-  EXPECT_TRUE(fs::exists(again / "Other.txt"));
-  fs::remove_all(again);
+  EXPECT_EQ(ReadBytes(kBuilt / "models.stamp"), ReadBytes(fresh / "models.stamp"));
+  ASSERT_EQ(r.files.size(), StampLines(kBuilt / "models.stamp").size());
+  for (const auto& f : r.files) {
+    EXPECT_EQ(ReadBytes(kBuilt / f.path), ReadBytes(fresh / f.path)) << f.path;
+    if (f.path.ends_with(".glb")) {
+      EXPECT_EQ(Triangles(Load(fresh / f.path).model), f.triangles) << f.path;
+    }
+  }
+  fs::remove_all(fresh);
 }
 
 TEST(ModelGeneratorInput, UnknownNamesGetFallbacksAndBadRowsAreRefused) {

@@ -1,7 +1,9 @@
-// The sprite generator, run on the real tables and fonts: every sprite the game names is
-// in its atlas, rects stay inside their images and apart with clear, edge-coloured
-// padding, sliced sprites have usable borders, localized badges carry their own text,
-// two runs give the same bytes, and bad input ends in one error line.
+// The sprite generator on the real tables and fonts. The atlases the build drew (in its
+// generated asset folder) are checked for what the game needs: every sprite the game
+// names is in its atlas, rects stay inside their images and apart with clear,
+// edge-coloured padding, sliced sprites have usable borders, localized badges carry their
+// own text. One fresh run gives the build's bytes again, and bad input ends in one error
+// line.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -36,6 +38,9 @@ namespace {
 const fs::path kSource = DOGJUMP_SOURCE_DIR;
 const fs::path kTables = kSource / "assets/Table";
 const fs::path kFonts = kSource / "assets/Font/fonts.json";
+// What the build's make_sprites wrote from the same tables and fonts.
+const fs::path kBuilt = DOGJUMP_GENERATED_ASSETS;
+const char* const kAtlasNames[] = {"UIAtlas", "DogAtlas", "ItemAtlas"};
 
 json ReadJson(const fs::path& p) {
   std::ifstream in(p);
@@ -93,32 +98,22 @@ Atlas LoadAtlas(const fs::path& file) {
   return a;
 }
 
+// Reads the build's atlases, each the first time a test asks for it.
 class SpriteGeneratorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    engine::Log::SetConsole(false);
-    out_ = new fs::path(FreshDir("run"));
-    result_ = new sprites::GenerateResult(sprites::GenerateSprites(RealInputs(), *out_));
-    for (const char* name : {"UIAtlas", "DogAtlas", "ItemAtlas"})
-      (*atlases_)[name] = LoadAtlas(*out_ / "Atlases" / (std::string(name) + ".atlas"));
+  void SetUp() override {
+    for (const char* name : kAtlasNames) {
+      ASSERT_TRUE(fs::exists(kBuilt / "Atlases" / (std::string(name) + ".atlas")))
+          << name << " is missing from " << kBuilt << ": the sprites target draws it";
+    }
   }
-  static void TearDownTestSuite() {
-    fs::remove_all(*out_);
-    delete out_;
-    delete result_;
-    atlases_->clear();
-    engine::Log::SetConsole(true);
+  static const Atlas& Get(const std::string& name) {
+    static std::map<std::string, Atlas> loaded;
+    auto it = loaded.find(name);
+    if (it == loaded.end()) it = loaded.emplace(name, LoadAtlas(kBuilt / "Atlases" / (name + ".atlas"))).first;
+    return it->second;
   }
-  static const Atlas& Get(const std::string& name) { return atlases_->at(name); }
-
-  static fs::path* out_;
-  static sprites::GenerateResult* result_;
-  static std::map<std::string, Atlas>* atlases_;
 };
-
-fs::path* SpriteGeneratorTest::out_ = nullptr;
-sprites::GenerateResult* SpriteGeneratorTest::result_ = nullptr;
-std::map<std::string, Atlas>* SpriteGeneratorTest::atlases_ = new std::map<std::string, Atlas>;
 
 // The UI sprites other code names, letter for letter.
 std::vector<std::string> UiNames() {
@@ -142,14 +137,13 @@ std::vector<std::string> UiNames() {
 }
 
 TEST_F(SpriteGeneratorTest, EveryNamedSpriteIsInItsAtlas) {
-  ASSERT_TRUE(result_->ok);
   for (const std::string& name : UiNames()) EXPECT_TRUE(Get("UIAtlas").rects.count(name)) << name;
   const json dogs = ReadJson(kTables / "DogTable.json"), items = ReadJson(kTables / "ItemTable.json");
   for (const auto& [id, row] : dogs.items())
     EXPECT_TRUE(Get("DogAtlas").rects.count(row.at("Asset").get<std::string>())) << id;
   for (const auto& [id, row] : items.items())
     EXPECT_TRUE(Get("ItemAtlas").rects.count(row.at("Asset").get<std::string>())) << id;
-  const std::string stamp = ReadBytes(*out_ / "sprites.stamp");
+  const std::string stamp = ReadBytes(kBuilt / "sprites.stamp");
   for (const char* file : {"Atlases/UIAtlas.png", "Atlases/UIAtlas.atlas", "Atlases/DogAtlas.png",
                            "Atlases/DogAtlas.atlas", "Atlases/ItemAtlas.png", "Atlases/ItemAtlas.atlas"}) {
     EXPECT_NE(stamp.find(std::string(file) + "\n"), std::string::npos) << file;
@@ -159,9 +153,8 @@ TEST_F(SpriteGeneratorTest, EveryNamedSpriteIsInItsAtlas) {
 // Power-of-two images; rects inside, apart, with kPadding clear pixels round each that
 // carry the colour of the sprite's edge (so filtering never pulls in black).
 TEST_F(SpriteGeneratorTest, RectsStayInsideApartAndPadded) {
-  ASSERT_TRUE(result_->ok);
   const int pad = sprites::kPadding;
-  for (const char* name : {"UIAtlas", "DogAtlas", "ItemAtlas"}) {
+  for (const char* name : kAtlasNames) {
     SCOPED_TRACE(name);
     const Atlas& a = Get(name);
     for (int side : {a.width, a.height}) {
@@ -206,7 +199,6 @@ TEST_F(SpriteGeneratorTest, RectsStayInsideApartAndPadded) {
 }
 
 TEST_F(SpriteGeneratorTest, SlicedSpritesHaveUsableBorders) {
-  ASSERT_TRUE(result_->ok);
   const Atlas& ui = Get("UIAtlas");
   std::set<std::string> sliced = {"Panel", "Panel_Title", "Panel_Inner", "Bar_Top", "White"};
   for (const char* b : {"Button_Green", "Button_Orange", "Button_Blue"}) {
@@ -233,7 +225,6 @@ TEST_F(SpriteGeneratorTest, SlicedSpritesHaveUsableBorders) {
 // Each language's badge has its own word drawn on it: next to the English one (the same
 // picture round a different text) many pixels differ, and the text area is inked.
 TEST_F(SpriteGeneratorTest, LocalizedBadgesCarryTheirText) {
-  ASSERT_TRUE(result_->ok);
   const Atlas& ui = Get("UIAtlas");
   const json localSprites = ReadJson(kTables / "LocalSpriteTable.json");
   for (const auto& [key, row] : localSprites.items()) {
@@ -258,14 +249,19 @@ TEST_F(SpriteGeneratorTest, LocalizedBadgesCarryTheirText) {
   }
 }
 
+// The checks above read the build's output; a fresh run from the same inputs writes the
+// same files with the same bytes, so they hold for every run.
 TEST_F(SpriteGeneratorTest, SameInputsGiveTheSameBytes) {
-  ASSERT_TRUE(result_->ok);
-  const fs::path again = FreshDir("again");
-  ASSERT_TRUE(sprites::GenerateSprites(RealInputs(), again).ok);
-  for (const sprites::WrittenFile& f : result_->files) {
-    EXPECT_EQ(ReadBytes(*out_ / f.path), ReadBytes(again / f.path)) << f.path;
+  engine::Log::SetConsole(false);
+  const fs::path fresh = FreshDir("fresh");
+  const sprites::GenerateResult r = sprites::GenerateSprites(RealInputs(), fresh);
+  engine::Log::SetConsole(true);
+  ASSERT_TRUE(r.ok);
+  for (const sprites::WrittenFile& f : r.files) {
+    EXPECT_EQ(ReadBytes(kBuilt / f.path), ReadBytes(fresh / f.path)) << f.path;
   }
-  fs::remove_all(again);
+  EXPECT_EQ(ReadBytes(kBuilt / "sprites.stamp"), ReadBytes(fresh / "sprites.stamp"));
+  fs::remove_all(fresh);
 }
 
 // Bad input: one error line that names the problem, nothing written, no crash.

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string_view>
 
 #include "platform/assets/Prefab.h"
@@ -38,7 +39,10 @@ bool ReadBytes(const std::string& path, std::string& out, std::string& error) {
     error = FileNameOf(path) + ": cannot read " + path + " (" + std::strerror(errno) + ")";
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: a character at a time is slow (atlases are megabytes).
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = std::move(text).str();
   if (in.bad()) {
     error = FileNameOf(path) + ": read error in " + path;
     return false;
