@@ -1,6 +1,7 @@
 #include "FontFaces.h"
 
 #include <algorithm>
+#include <system_error>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
@@ -133,6 +134,25 @@ bool IsCollection(const std::string& path) {
   if (dot == std::string::npos) return false;
   const std::string_view ext = std::string_view(path).substr(dot);
   return EqualNoCase(ext, ".ttc") || EqualNoCase(ext, ".otc");
+}
+
+std::map<std::string, std::filesystem::path> IndexFonts(const std::vector<std::filesystem::path>& roots) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> found;
+  for (const fs::path& root : roots) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec)) continue;
+      std::error_code absError;
+      const fs::path abs = fs::absolute(it->path(), absError);
+      found.push_back((absError ? it->path() : abs).lexically_normal());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::map<std::string, fs::path> index;
+  for (const fs::path& p : found) index.emplace(p.filename().string(), p);
+  return index;
 }
 
 }  // namespace catalog

@@ -106,22 +106,6 @@ void AddFolder(const fs::path& folder, const fs::path& catalogDir, const std::ve
   }
 }
 
-// File name -> the first path (in sorted order, for a stable map) under the roots.
-std::map<std::string, fs::path> IndexFonts(const std::vector<fs::path>& roots) {
-  std::vector<fs::path> found;
-  for (const fs::path& root : roots) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file(ec)) found.push_back(Absolute(it->path()));
-    }
-  }
-  std::sort(found.begin(), found.end());
-  std::map<std::string, fs::path> index;
-  for (const fs::path& p : found) index.emplace(p.filename().string(), p);
-  return index;
-}
-
 bool AddFonts(const Options& o, Catalog& catalog) {
   std::ifstream in(o.fonts);
   if (!in) {
@@ -133,7 +117,7 @@ bool AddFonts(const Options& o, Catalog& catalog) {
     std::cerr << "make_catalog: " << o.fonts.string() << ": not a JSON object\n";
     return false;
   }
-  const auto index = IndexFonts(o.fontRoots);
+  const auto index = catalog::IndexFonts(o.fontRoots);
   for (const auto& [name, font] : fonts.items()) {
     const json* files = font.is_object() && font.contains("files") ? &font["files"] : nullptr;
     if (!files || !files->is_array() || (font.contains("face") && !font["face"].is_number_integer()) ||

@@ -70,23 +70,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Every font file under the roots by file name, the first in sorted path order winning,
-// so that the same machine always picks the same file.
-std::map<std::string, fs::path> IndexFonts(const std::vector<fs::path>& roots) {
-  std::vector<fs::path> found;
-  for (const fs::path& root : roots) {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-      if (it->is_regular_file(ec)) found.push_back(it->path());
-    }
-  }
-  std::sort(found.begin(), found.end());
-  std::map<std::string, fs::path> index;
-  for (const fs::path& p : found) index.emplace(p.filename().string(), p);
-  return index;
-}
-
 }  // namespace
 
 const char* LanguageKey(Language l) {
@@ -280,7 +263,7 @@ bool Fonts::Open(const fs::path& fontList, const std::vector<fs::path>& roots) {
   }
   std::string rootText;
   for (const fs::path& r : roots) rootText += (rootText.empty() ? "" : ", ") + r.string();
-  const auto index = IndexFonts(roots);
+  const auto index = catalog::IndexFonts(roots);
   auto locate = [&](const char* name, fs::path& path, int& face) {
     const json* entry = list.contains(name) && list[name].is_object() ? &list[name] : nullptr;
     if (!entry || !entry->contains("files") || !(*entry)["files"].is_array()) {

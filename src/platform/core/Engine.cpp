@@ -241,6 +241,16 @@ void Engine::Destroy(Component* c) {
   destroyComponents_.push_back(Handle<Component>(c));
 }
 
+void Engine::EndComponent(Component& c) {
+  c.destroying_ = true;
+  if (c.enabledState_) {
+    c.enabledState_ = false;
+    Guarded(c, "OnDisable", [&c] { c.OnDisable(); });
+  }
+  if (c.awake_) Guarded(c, "OnDestroy", [&c] { c.OnDestroy(); });
+  routines_->StopOwnedBy(&c);
+}
+
 void Engine::TearDown(GameObject& go) {
   if (go.destroying_) return;
   go.destroying_ = true;
@@ -248,13 +258,7 @@ void Engine::TearDown(GameObject& go) {
   for (const auto& c : go.components_) comps.push_back(c.get());
   for (Component* c : comps) {
     if (c->isTransform_ || c->destroying_) continue;
-    c->destroying_ = true;
-    if (c->enabledState_) {
-      c->enabledState_ = false;
-      Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
-    }
-    if (c->awake_) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
-    routines_->StopOwnedBy(c);
+    EndComponent(*c);
   }
   const std::vector<Transform*> children = go.transform().Children();
   for (Transform* t : children) TearDown(t->gameObject());
@@ -268,13 +272,7 @@ void Engine::ProcessDestroyQueue() {
     for (const auto& h : comps) {
       Component* c = h.Get();
       if (!c || c->destroying_) continue;
-      c->destroying_ = true;
-      if (c->enabledState_) {
-        c->enabledState_ = false;
-        Guarded(*c, "OnDisable", [c] { c->OnDisable(); });
-      }
-      if (c->awake_) Guarded(*c, "OnDestroy", [c] { c->OnDestroy(); });
-      routines_->StopOwnedBy(c);
+      EndComponent(*c);
       c->gameObject().RemoveComponent(c);
     }
 

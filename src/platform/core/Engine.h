@@ -133,6 +133,9 @@ class Engine {
   void ProcessDestroyQueue();
   // Calls OnDisable/OnDestroy for the tree and stops its routines; does not delete.
   void TearDown(GameObject& go);
+  // A component's last calls (OnDisable if it was enabled, OnDestroy if it woke) and the
+  // end of its routines; marks it as going.
+  void EndComponent(Component& c);
   void Broadcast(const std::function<void(Component&)>& fn);
 
   TimeState time_;
