@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
@@ -638,8 +639,9 @@ std::shared_ptr<ModelAsset> ModelAsset::LoadFile(const std::string& path, std::s
     error = fs::path(path).filename().string() + ": cannot read " + path + " (" + std::strerror(errno) + ")";
     return nullptr;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Load(bytes, path, error);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return Load(std::move(bytes).str(), path, error);
 }
 
 std::string ModelAsset::NodePath(int node) const {
