@@ -4,12 +4,12 @@
 // and the include.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -20,11 +20,22 @@ const fs::path kSource = fs::path(__FILE__).parent_path().parent_path().parent_p
 
 // System headers of the wrapped libraries: window and input, GL, physics, preferences,
 // money, models, sound and text.
-bool IsWrappedLibrary(const std::string& header) {
-  static const std::regex pattern(
-      R"(^(SDL2/.*|SDL[_.].*|GL/.*|GLES\d*/.*|EGL/.*|epoxy/.*|bullet/.*|btBullet.*|LinearMath/.*|)"
-      R"(BulletCollision/.*|BulletDynamics/.*|sqlite3\.h|gmp\.h|gmpxx\.h|tiny_gltf\.h)$)");
-  return std::regex_match(header, pattern);
+bool IsWrappedLibrary(std::string_view header) {
+  static constexpr std::string_view kFolders[] = {"SDL2/",    "GL/",          "GLES",           "EGL/",
+                                                  "epoxy/",   "bullet/",      "LinearMath/",    "BulletCollision/",
+                                                  "BulletDynamics/"};
+  static constexpr std::string_view kPrefixes[] = {"SDL_", "SDL.", "btBullet"};
+  static constexpr std::string_view kFiles[] = {"sqlite3.h", "gmp.h", "gmpxx.h", "tiny_gltf.h"};
+  for (std::string_view folder : kFolders) {
+    if (header.starts_with(folder) && header.find('/') != std::string_view::npos) return true;
+  }
+  for (std::string_view prefix : kPrefixes) {
+    if (header.starts_with(prefix)) return true;
+  }
+  for (std::string_view file : kFiles) {
+    if (header == file) return true;
+  }
+  return false;
 }
 
 struct Include {
@@ -33,14 +44,25 @@ struct Include {
   bool system;  // <...>
 };
 
+// The includes of a file, "#include <x>" and "#include \"x\"", with their lines.
 std::vector<Include> IncludesOf(const fs::path& file) {
-  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
   std::vector<Include> out;
   std::ifstream in(file);
   std::string text;
   for (int n = 1; std::getline(in, text); ++n) {
-    std::smatch m;
-    if (std::regex_search(text, m, include)) out.push_back({n, m[2].str(), m[1].str() == "<"});
+    std::string_view line(text);
+    const size_t hash = line.find_first_not_of(" \t");
+    if (hash == std::string_view::npos || line[hash] != '#') continue;
+    line.remove_prefix(hash + 1);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!line.starts_with("include")) continue;
+    line.remove_prefix(7);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.empty() || (line[0] != '<' && line[0] != '"')) continue;
+    const char close = line[0] == '<' ? '>' : '"';
+    const size_t end = line.find(close, 1);
+    if (end == std::string_view::npos) continue;
+    out.push_back({n, std::string(line.substr(1, end - 1)), line[0] == '<'});
   }
   return out;
 }
