@@ -104,6 +104,7 @@ void DogStateOpening::StateStart() {
 engine::Task<void> DogStateOpening::DelayJump(DogStateToken state) {
   // 0 s: the camera pulls back while the rig starts running.
   const engine::Handle<DogControler> dog(state.Get());
+  if (!dog) co_return;
   engine::Tweens::To([dog](float z) { if (dog) SetCameraOffsetZ(*dog, ZoomOut(z)); }, 0.0f, 1.0f, 1.0f)
       .SetTarget(dog.Get());
   DogControler::Play(dog->AnimatorDog, "Run");

@@ -40,8 +40,6 @@ class PopupEarnTest : public HudSceneFixture {
  protected:
   void SetUp() override {
     HudSceneFixture::SetUp();
-    game::AdsSystem::ResetInstance();
-    appInfo_ = engine::Application::Info();
     videos = ScriptedRewardedVideo::Install();
     videos->FillAtOnce = true;  // a video is always ready
     ASSERT_NO_FATAL_FAILURE(LoadGame());
@@ -49,10 +47,9 @@ class PopupEarnTest : public HudSceneFixture {
     game::ValueSystem::Instance().SetMoney(game::BigNumber(static_cast<int64_t>(1000)));
   }
   void TearDown() override {
-    engine::Application::SetInfo(appInfo_);
     game::AdsSystem::ResetInstance();  // its video object goes before the service
     ScriptedRewardedVideo::Uninstall();
-    HudSceneFixture::TearDown();  // a fresh launch: no analytics records
+    HudSceneFixture::TearDown();  // a fresh launch: no analytics records, no editor switch
   }
 
   static UIStation* Station() { return UIStation::Current(); }
@@ -91,9 +88,6 @@ class PopupEarnTest : public HudSceneFixture {
   }
 
   ScriptedRewardedVideo* videos = nullptr;
-
- private:
-  engine::AppInfo appInfo_;
 };
 
 TEST_F(PopupEarnTest, ShowsTheEarningWithItsIconAndCaptionAndThePlainChoicePaysIt) {

@@ -237,6 +237,13 @@ struct AssetStore::Impl {
   CatalogEntries catalog;
   std::unordered_map<std::string, size_t> byAddress;   // -> catalog index
   std::unordered_map<std::string, size_t> byLocation;  // -> catalog index
+
+  // The first location the map lists for an address; null when it lists none.
+  const std::string* FirstLocation(const std::string& address) const {
+    const auto it = byAddress.find(address);
+    if (it == byAddress.end() || catalog[it->second].second.empty()) return nullptr;
+    return &catalog[it->second].second.front();
+  }
   std::shared_ptr<StoreCounts> counts = std::make_shared<StoreCounts>();
 
   // Shared with the worker.
@@ -454,24 +461,20 @@ std::string AssetStore::DefaultCatalogPath() {
 }
 
 std::string AssetStore::FileOf(const std::string& address) const {
-  for (const auto& [key, locations] : impl_->catalog) {
-    if (key == address && !locations.empty()) return ResolveLocation(locations.front());
-  }
-  return {};
+  const std::string* location = impl_->FirstLocation(address);
+  return location ? ResolveLocation(*location) : std::string();
 }
 
 std::string AssetStore::ResolveLocation(const std::string& location) const { return impl_->Resolve(location); }
 
 std::shared_ptr<FontAsset> AssetStore::FontAt(const std::string& address) const {
-  for (const auto& [entry, locations] : Catalog()) {
-    if (entry != address || locations.empty()) continue;
-    auto font = std::make_shared<FontAsset>();
-    font->address = address;
-    font->path = ResolveLocation(locations.front());
-    font->faceIndex = SplitFace(locations.front()).second;
-    return font;
-  }
-  return nullptr;
+  const std::string* location = impl_->FirstLocation(address);
+  if (!location) return nullptr;
+  auto font = std::make_shared<FontAsset>();
+  font->address = address;
+  font->path = ResolveLocation(*location);
+  font->faceIndex = SplitFace(*location).second;
+  return font;
 }
 
 std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrLocation, AssetKind kind,
