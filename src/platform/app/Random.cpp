@@ -63,6 +63,7 @@ float RandomSource::Range(float min, float max) {
 
 namespace Random {
 int Range(int minInclusive, int maxExclusive) { return Engine::Current().Rng().Range(minInclusive, maxExclusive); }
+float Value() { return Engine::Current().Rng().Value(); }
 }  // namespace Random
 
 }  // namespace engine

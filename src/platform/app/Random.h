@@ -24,9 +24,10 @@ class RandomSource {
 };
 
 // The current engine's random source, read through a free function so that game code
-// needs no engine reference: Range(min, max) excludes max.
+// needs no engine reference: Range(min, max) excludes max; Value() is in [0, 1].
 namespace Random {
 int Range(int minInclusive, int maxExclusive);
+float Value();
 }  // namespace Random
 
 }  // namespace engine
