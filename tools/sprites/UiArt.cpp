@@ -275,6 +275,23 @@ Canvas Arrow(bool right) {
   return c;
 }
 
+// The pointer that stands over a tile worth buying: a chunky arrow pointing down, warm
+// orange with a white border and a dark rim, so it reads over the street and the tiles.
+Canvas PointerArrow() {
+  Canvas c(128, 160);
+  auto P = [](float x, float y) { return V2{64 + x, y}; };
+  const Shape arrow =
+      Polygon({P(-22, 14), P(22, 14), P(22, 74), P(48, 74), P(0, 138), P(-48, 74), P(-22, 74)}, 7.0f);
+  c.Fill(arrow, Vertical(14, Hex(kOrange.light), 138, Hex(kOrange.base)));
+  // A shine down the left of the shaft and head.
+  c.Fill(arrow & HalfPlane(P(-4, 0), P(-4, 160)), Vertical(14, Alpha(kWhite, 0.45f), 120, Alpha(kWhite, 0.08f)));
+  c.Fill(Ellipse(P(-11, 26), 5.0f, 8.0f), Alpha(kWhite, 0.8f));
+  c.OutlineUnder(5.0f, kWhite);
+  c.OutlineUnder(3.5f, Hex(kOrange.rim));
+  c.DropShadow(0, 5, 3, Alpha(kShadow, 0.9f));
+  return c;
+}
+
 // ---------------------------------------------------------------------------------------
 // Footprints, panels, bars
 
@@ -630,6 +647,7 @@ std::vector<SpriteJob> UiSprites() {
   add("EnergyTankFill", EnergyTankFill);
   add("Arrow_Left", [] { return Arrow(false); });
   add("Arrow_Right", [] { return Arrow(true); });
+  add("Arrow_Pointer", PointerArrow);
   add("Footprint", [] { return Footprint(false); });
   add("Footprint_Empty", [] { return Footprint(true); });
   add("Panel", Panel, {46, 50, 46, 46});
