@@ -119,10 +119,15 @@ void BottomGroup::Start() {
     relay->onUp.push_back([self, u](engine::GameObject&) {
       if (BottomGroup* panel = self.Get()) panel->OnRelease(u);
     });
-    // Until the first refresh a tile is as a new player sees it: not for sale.
-    if (!tiles_[u].looked) SetSprite(u, tiles_[u].active, false);
   }
   DpiSystem::Instance().Register(this);
+  // The labels and looks of the current levels and balance, in case the panel came up
+  // after the start-up's notifications (they repeat them when they come later).
+  ValueSystem& values = ValueSystem::Instance();
+  OnJumpLevelChange(values.JumpLevel());
+  OnJetpackLevelChange(values.JetpackLevel());
+  OnOfflineLevelChange(values.OfflineLevel());
+  OnMoneyChange(values.MoneyFake());
   StartRoutine(LoadSprites(self), "BottomGroup.LoadSprites");
 }
 
@@ -246,7 +251,6 @@ void BottomGroup::SetSprite(Upgrade u, bool active, bool down) {
   TileState& state = tiles_[u];
   state.active = active;
   state.down = active && down;
-  state.looked = true;
   TileView tile = Tile(u);
   const int look = !active ? 2 : down ? 1 : 0;
   if (engine::Image* button = tile.button.Get()) {

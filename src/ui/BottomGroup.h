@@ -161,7 +161,6 @@ class BottomGroup final : public engine::Component,
   struct TileState {
     bool active = false;
     bool down = false;
-    bool looked = false;      // a look has been applied since the sprites arrived
     bool arrowLoading = false;
     bool arrowWanted = false;  // what the latest arrow request asked for
   };

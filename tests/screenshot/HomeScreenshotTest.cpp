@@ -31,6 +31,7 @@
 #include "services/MusicSystem.h"
 #include "ui/CanvasMain.h"
 #include "ui/DpiSystem.h"
+#include "ui/BottomGroup.h"
 #include "ui/GameGroup.h"
 #include "ui/MainGroup.h"
 #include "ui/SwitchGroup.h"
@@ -106,6 +107,54 @@ TEST_F(HomeScreenshotTest, TheHomeScreenShowsTheStreetTheDogAndTheHud) {
     EXPECT_GT(b.y, kHeight * 2 / 3) << "the tiles sit at the bottom";
     EXPECT_GT(CountNear(shot, b, t.colour, 0.2f), b.w * b.h / 8);
   }
+}
+
+TEST_F(HomeScreenshotTest, TheUpgradeTilesShowWhatTheBalanceBuysAnArrowAndAFreeOffer) {
+  // 300 in hand: Jump at level 2 (350) is out of reach and on offer for a video, Jetpack
+  // at level 1 (175) is affordable and pointed at, Offline at level 3 (525) is out of reach.
+  game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
+  data.SetJumpLevel(2);
+  data.SetOfflineLevel(3);
+  game::PlayerPrefsSystem::SetPlayTimes(4);
+  (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
+  Frames(2);
+  game::GameSystem* system = System();
+  ASSERT_NE(system, nullptr) << "the game scene did not load";
+  game::ValueSystem& values = game::ValueSystem::Instance();
+  values.SetJumpLevel(2);
+  values.SetOfflineLevel(3);
+  values.SetMoney(game::BigNumber(static_cast<int64_t>(300)));
+  Frames(30);
+  game::BottomGroup* panel = system->canvasMain->mainGroup->bottomGroup.Get();
+  ASSERT_NE(panel, nullptr);
+  system->GameProgress.HavePlayedOnce = true;  // a run has just ended
+  engine_.Rng().Seed(1);                       // a draw above 1 %: no Offline offer
+  panel->ResetWatchAd();
+  ASSERT_EQ(panel->ActiveFreeNow, game::BottomGroup::eActiveFree::ActiveJump);
+  Frames(136);
+  const Image shot = Shoot("home_upgrades.png");
+
+  const auto box = [&](const std::string& path, int margin = 0) {
+    const engine::Transform* t = system->canvasMain->transform().Find("MainGroup/BottomGroup/" + path);
+    EXPECT_NE(t, nullptr) << path;
+    return ScreenBox(*t->gameObject().GetComponent<engine::RectTransform>(), kHeight, margin);
+  };
+  // Jump on offer: its own colours with the video marker where the price was.
+  const Box jump = box("Jump", 8);
+  EXPECT_GT(CountNear(shot, jump, {0.35f, 0.75f, 0.95f}, 0.2f), jump.w * jump.h / 8);
+  const Box video = box("Jump/WatchAd/Video");
+  EXPECT_GT(CountNear(shot, video, {0.9f, 0.2f, 0.2f}, 0.25f), video.w * video.h / 10) << "the video marker";
+  // Jetpack in its orange, with the orange arrow over it.
+  const Box jetpack = box("Jetpack", 8);
+  EXPECT_GT(CountNear(shot, jetpack, {1.0f, 0.65f, 0.2f}, 0.2f), jetpack.w * jetpack.h / 8);
+  ASSERT_TRUE(panel->JetpackArrow);
+  EXPECT_FALSE(panel->JumpArrow);
+  EXPECT_FALSE(panel->OfflineArrow);
+  const Box arrow = ScreenBox(*panel->JetpackArrow->transform().Find("Pointer")->gameObject().GetComponent<engine::RectTransform>(), kHeight);
+  EXPECT_GT(CountNear(shot, arrow, {1.0f, 0.7f, 0.2f}, 0.25f), arrow.w * arrow.h / 8) << "the arrow";
+  // Offline greyed out: hardly any of its purple left.
+  const Box offline = box("Offline", 8);
+  EXPECT_LT(CountNear(shot, offline, {0.62f, 0.5f, 0.95f}, 0.15f), offline.w * offline.h / 20);
 }
 
 TEST_F(HomeScreenshotTest, TheAvatarViewKeepsTheDogInViewWithTheWayBackAtHand) {
