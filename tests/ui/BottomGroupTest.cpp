@@ -352,5 +352,22 @@ TEST_F(BottomGroupTest, ArrowRequestsWhileOneLoadsLeaveOneArrow) {
   EXPECT_EQ(Arrows(), 1);
 }
 
+TEST_F(BottomGroupTest, TheTilesAndTheirArrowsTakeTheLayoutsHeight) {
+  SetBalance(175);
+  ASSERT_EQ(Arrows(), 3);
+  const game::DpiValue tall = game::DpiSystem::DpiValues().at(game::eDPI::DPI_195_90);
+  Panel()->UpdateDPI(tall);
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kTiles[i]);
+    const glm::vec3 at = Tile(i)->transform().localPosition();
+    EXPECT_FLOAT_EQ(at.y, tall.LevelUpButtonsY);
+    engine::GameObject* arrow = (i == 0 ? Panel()->JumpArrow : i == 1 ? Panel()->JetpackArrow : Panel()->OfflineArrow).Get();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->transform().localPosition(), at);
+  }
+  // x stays: the tiles keep their columns.
+  EXPECT_LT(Tile(0)->transform().localPosition().x, Tile(1)->transform().localPosition().x);
+}
+
 }  // namespace
 }  // namespace hud_test
