@@ -213,7 +213,11 @@ void BottomGroup::RecoverWatchAd() {
     engine::Log::Info("剛玩完不需要恢復");
     return;
   }
-  switch (ActiveFreeNow) {
+  Offer(ActiveFreeNow);
+}
+
+void BottomGroup::Offer(eActiveFree offer) {
+  switch (offer) {
     case eActiveFree::ActiveJump:
       SetJumpWatchAd();
       break;
@@ -224,6 +228,7 @@ void BottomGroup::RecoverWatchAd() {
       SetOfflineWatchAd();
       break;
     case eActiveFree::None:
+      ActiveFreeNow = eActiveFree::None;
       break;
   }
 }
@@ -401,20 +406,7 @@ void BottomGroup::ResetWatchAd() {
   } else if (Unaffordable(kJetpack)) {
     offer = eActiveFree::ActiveJetPack;
   }
-  switch (offer) {
-    case eActiveFree::ActiveJump:
-      SetJumpWatchAd();
-      break;
-    case eActiveFree::ActiveJetPack:
-      SetJetpackWatchAd();
-      break;
-    case eActiveFree::ActiveOffline:
-      SetOfflineWatchAd();
-      break;
-    case eActiveFree::None:
-      ActiveFreeNow = eActiveFree::None;
-      break;
-  }
+  Offer(offer);
   ActiveFreeLast = offer;
   if (system) system->GameProgress.HavePlayedOnce = false;
 }

@@ -178,6 +178,8 @@ class BottomGroup final : public engine::Component,
   // Steps 1 and 2 of the refresh: each tile by RealMoney, prices shown, markers hidden.
   void PlainLooks();
   void RecoverWatchAd();
+  // The offer look of that upgrade; None offers nothing.
+  void Offer(eActiveFree offer);
   // Asks for a video whose watched close grants the upgrade (at once in the development host).
   void DoFree(Upgrade u);
   void GrantFree(Upgrade u);
