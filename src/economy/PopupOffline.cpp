@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <any>
-#include <memory>
 #include <utility>
 
 #include "economy/ValueSystem.h"
-#include "platform/app/Application.h"
 #include "platform/app/Random.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -117,24 +115,19 @@ void PopupOffline::DoGet() {
 
 void PopupOffline::DoDouble() {
   if (paid_ || !IsOpen()) return;
-  if (engine::Application::isEditor()) {
-    AdsAfterCall();
-    return;
-  }
-  AnalyticsSystem::SendAnalytics(IsTriple ? "WatchAds_Offline3X" : "WatchAds_Offline2X");
-  auto callback = std::make_shared<AdsRewardVideoCallBack>();
   const Handle<PopupOffline> self(this);
   const uint64_t showing = showing_;
-  callback->CloseEvent = [self, showing] {
-    PopupOffline* popup = self.Get();
-    // A video that closes after the popup has moved on pays nothing.
-    if (!popup || popup->showing_ != showing) {
-      engine::Log::Warning("PopupOffline: a video closed after its offline earnings were closed; nothing more is paid");
-      return;
-    }
-    popup->AdsAfterCall();
-  };
-  AdsSystem::Instance().ShowRewardVideo(std::move(callback));
+  // A video that closes after the popup has moved on pays nothing.
+  AdsSystem::ShowGrantVideo(
+      IsTriple ? "WatchAds_Offline3X" : "WatchAds_Offline2X",
+      [self, showing] {
+        const PopupOffline* popup = self.Get();
+        return popup && popup->showing_ == showing;
+      },
+      [self] {
+        if (PopupOffline* popup = self.Get()) popup->AdsAfterCall();
+      },
+      "PopupOffline: a video closed after its offline earnings were closed; nothing more is paid");
 }
 
 void PopupOffline::AdsAfterCall() {

@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "economy/PopupOffline.h"
+#include "economy/data/VideoPopupFixture.h"
 #include "platform/app/Application.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupRateUs.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
-#include "services/data/ScriptedRewardedVideo.h"
-#include "ui/HudSceneFixture.h"
 
 namespace hud_test {
 namespace {
@@ -26,29 +25,12 @@ using game::BigNumber;
 using game::eUI;
 using game::PopupOffline;
 using game::UIStation;
-using services_test::ScriptedRewardedVideo;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class PopupOfflineTest : public HudSceneFixture {
+class PopupOfflineTest : public VideoPopupFixture {
  protected:
-  void SetUp() override {
-    HudSceneFixture::SetUp();
-    videos = ScriptedRewardedVideo::Install();
-    videos->FillAtOnce = true;  // a video is always ready
-    ASSERT_NO_FATAL_FAILURE(LoadGame());
-    game::AdsSystem::Instance().Initialize();
-    game::ValueSystem::Instance().SetMoney(BigNumber(1000));
-  }
-  void TearDown() override {
-    game::AdsSystem::ResetInstance();  // its video object goes before the service
-    ScriptedRewardedVideo::Uninstall();
-    HudSceneFixture::TearDown();
-  }
-
-  static UIStation* Station() { return UIStation::Current(); }
   static BigNumber Balance() { return game::ValueSystem::Instance().Money(); }
-  static bool Shown(const engine::Button* button) { return button && button->gameObject().activeInHierarchy(); }
   static PopupOffline* Held() {
     const auto it = UIStation::collection->find(eUI::Offline);
     return it == UIStation::collection->end() ? nullptr : dynamic_cast<PopupOffline*>(it->second.Get());
@@ -62,11 +44,9 @@ class PopupOfflineTest : public HudSceneFixture {
     StepFrames(1);  // its first frame binds the buttons
     return up ? Held() : nullptr;
   }
-  engine::Button* VideoButton(PopupOffline& popup) {
+  static engine::Button* VideoButton(PopupOffline& popup) {
     return popup.IsTriple ? popup.ButtonTriple.Get() : popup.ButtonDouble.Get();
   }
-
-  ScriptedRewardedVideo* videos = nullptr;
 };
 
 TEST_F(PopupOfflineTest, AProfitOfNothingClosesAtOnceAndTheNextQueuedPopupRuns) {
@@ -210,10 +190,7 @@ TEST_F(PopupOfflineTest, TheDevelopmentHostGrantsTheVideoAtOnce) {
 }
 
 TEST_F(PopupOfflineTest, AVideoThatNeverComesLeavesThePopupOpenAndItsChoicesUsable) {
-  // The service this build ships: no video ever loads.
-  game::AdsSystem::ResetInstance();
-  ScriptedRewardedVideo::Uninstall();
-  game::AdsSystem::Instance().Initialize();
+  UseShippedVideoService();
   PopupOffline* popup = Offer(600);
   ASSERT_NE(popup, nullptr);
   StepSeconds(1.6);
