@@ -2,6 +2,7 @@
 
 #include "economy/IconCamera.h"
 #include "economy/PopupEarn.h"
+#include "economy/PopupOffline.h"
 #include "platform/assets/ComponentRegistry.h"
 
 namespace game {
@@ -18,6 +19,12 @@ void RegisterEconomyComponents() {
       .Field("IconImage", &PopupEarn::IconImage)
       .Field("TextItemEarned", &PopupEarn::TextItemEarned)
       .Field("IconParent", &PopupEarn::IconParent);
+  registry.Register<PopupOffline>("PopupOffline")
+      .Field("PopupGroupRect", &PopupOffline::PopupGroupRect)
+      .Field("ButtonDouble", &PopupOffline::ButtonDouble)
+      .Field("ButtonTriple", &PopupOffline::ButtonTriple)
+      .Field("ButtonGet", &PopupOffline::ButtonGet)
+      .Field("TextProfit", &PopupOffline::TextProfit);
   registry.Register<IconCamera>("IconCamera")
       .Field("Layer", &IconCamera::Layer)
       .Field("TextureSize", &IconCamera::TextureSize);

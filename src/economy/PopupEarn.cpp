@@ -21,7 +21,6 @@
 #include "flow/GameSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
-#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routines.h"
 #include "platform/render/Camera.h"
@@ -319,24 +318,19 @@ engine::Task<void> PopupEarn::PayPlainLater(Handle<PopupEarn> self, uint64_t sho
 
 void PopupEarn::DoDouble() {
   if (paid_ || !IsOpen()) return;
-  if (engine::Application::isEditor()) {
-    AdsAfterCall();
-    return;
-  }
-  AnalyticsSystem::SendAnalytics(IsTriple ? "WatchAds_Earn3X" : "WatchAds_Earn2X");
-  auto callback = std::make_shared<AdsRewardVideoCallBack>();
   const Handle<PopupEarn> self(this);
   const uint64_t showing = showing_;
-  callback->CloseEvent = [self, showing] {
-    PopupEarn* popup = self.Get();
-    // A video that closes after the popup has moved on pays nothing twice.
-    if (!popup || popup->showing_ != showing) {
-      engine::Log::Warning("PopupEarn: a video closed after its earning was closed; nothing more is paid");
-      return;
-    }
-    popup->AdsAfterCall();
-  };
-  AdsSystem::Instance().ShowRewardVideo(std::move(callback));
+  // A video that closes after the popup has moved on pays nothing twice.
+  AdsSystem::ShowGrantVideo(
+      IsTriple ? "WatchAds_Earn3X" : "WatchAds_Earn2X",
+      [self, showing] {
+        const PopupEarn* popup = self.Get();
+        return popup && popup->showing_ == showing;
+      },
+      [self] {
+        if (PopupEarn* popup = self.Get()) popup->AdsAfterCall();
+      },
+      "PopupEarn: a video closed after its earning was closed; nothing more is paid");
 }
 
 void PopupEarn::AdsAfterCall() {

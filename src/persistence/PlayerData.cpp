@@ -7,6 +7,7 @@
 
 #include "economy/BigNumber.h"
 #include "economy/Usefull.h"
+#include "platform/core/Log.h"
 
 namespace game {
 namespace {
@@ -126,6 +127,22 @@ void ReadDate(const Json& obj, const char* name, const std::string& where, Local
   out = *parsed;
 }
 
+// The leave time: one that does not read leaves the record's time of reading in its
+// place, marked unknown, with one error line; the next save writes a fresh one.
+void ReadLeaveTime(const Json& obj, const std::string& where, SceneData& s) {
+  const Json* v = Member(obj, "LeaveStageTime");
+  if (!v) return;
+  if (v->is_string()) {
+    if (auto parsed = LocalDateTime::ParseIso(v->get<std::string>())) {
+      s.LeaveStageTime = *parsed;
+      return;
+    }
+  }
+  s.LeaveStageTimeUnknown = true;
+  engine::Log::Error("{0}.LeaveStageTime: {1} is not an ISO 8601 date-time; the leave time is unknown until the next save",
+                     where, v->dump());
+}
+
 void ReadStringList(const Json& obj, const char* name, const std::string& where, std::vector<std::string>& out) {
   const Json* v = Member(obj, name);
   if (!v) return;
@@ -166,7 +183,7 @@ SceneData ReadScene(const Json& j, const std::string& where) {
   ReadInt(j, "JumpLevel", where, s.JumpLevel);
   ReadInt(j, "JetpackLevel", where, s.JetpackLevel);
   ReadInt(j, "OfflineLevel", where, s.OfflineLevel);
-  ReadDate(j, "LeaveStageTime", where, s.LeaveStageTime);
+  ReadLeaveTime(j, where, s);
   ReadString(j, "NowDog", where, s.NowDog);
   if (const Json* decos = ReadObject(j, "DogDecorates", where)) {
     for (const auto& [dog, deco] : decos->items()) {
@@ -192,6 +209,12 @@ SceneData SceneData::New() {
   SceneData s;
   s.LeaveStageTime = Usefull::Now();
   return s;
+}
+
+bool SceneData::operator==(const SceneData& o) const {
+  return Money == o.Money && BestRecord == o.BestRecord && JumpLevel == o.JumpLevel &&
+         JetpackLevel == o.JetpackLevel && OfflineLevel == o.OfflineLevel && LeaveStageTime == o.LeaveStageTime &&
+         NowDog == o.NowDog && DogDecorates == o.DogDecorates && HaveDog == o.HaveDog && HaveItem == o.HaveItem;
 }
 
 PlayerData PlayerData::New() {

@@ -4,7 +4,10 @@
 // round-trip form with a decimal place. Reading ignores unknown members and leaves
 // missing ones at their new-record values; anything else that is off (not JSON, wrong
 // types, numbers out of range, a money text that is not a number, a bad date) makes
-// the text unreadable, with the reason.
+// the text unreadable, with the reason. The one exception is a scene's leave time: one
+// that does not read is logged and marked unknown, and the rest of the record reads as
+// usual (losing the whole save over the time it was left would cost the player far
+// more than one absence's offline earnings).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,10 +38,14 @@ struct SceneData {
   OrderedMap<std::string, DogDecorate> DogDecorates;
   std::vector<std::string> HaveDog;
   std::vector<std::string> HaveItem;
+  // Not saved: the text's leave time could not be read, so LeaveStageTime holds the
+  // time of reading instead and measures no absence. Setting the leave time clears it.
+  bool LeaveStageTimeUnknown = false;
 
   // A new scene record made now (its leave time is the current local time).
   static SceneData New();
-  bool operator==(const SceneData&) const = default;
+  // By what is saved (the unknown-leave-time flag plays no part).
+  bool operator==(const SceneData& other) const;
 };
 
 struct PlayerData {

@@ -48,7 +48,13 @@ class PlayerDataSystem : public engine::Singleton<PlayerDataSystem> {
   int GetOfflineLevel() { return NowSceneData().OfflineLevel; }
   void SetOfflineLevel(int level) { NowSceneData().OfflineLevel = level; }
   const LocalDateTime& GetLeaveStageTime() { return NowSceneData().LeaveStageTime; }
-  void SetLeaveStageTime(const LocalDateTime& t) { NowSceneData().LeaveStageTime = t; }
+  // Also makes the leave time known again (see SceneData::LeaveStageTimeUnknown).
+  void SetLeaveStageTime(const LocalDateTime& t) {
+    NowSceneData().LeaveStageTime = t;
+    NowSceneData().LeaveStageTimeUnknown = false;
+  }
+  // False while the save's leave time could not be read and no save has written one since.
+  bool IsLeaveStageTimeKnown() { return !NowSceneData().LeaveStageTimeUnknown; }
   const std::string& GetNowDog() { return NowSceneData().NowDog; }
   void SetNowDog(std::string dog) { NowSceneData().NowDog = std::move(dog); }
 

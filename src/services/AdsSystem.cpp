@@ -1,9 +1,11 @@
 #include "services/AdsSystem.h"
 
+#include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routines.h"
 #include "popups/PopupLoading.h"
+#include "services/AnalyticsSystem.h"
 #include "ui/UIStation.h"
 
 namespace game {
@@ -64,6 +66,25 @@ void AdsSystem::Initialize() {
 void AdsSystem::ShowRewardVideo(std::shared_ptr<game::AdsRewardVideoCallBack> callback) {
   AdsRewardVideoCallBack = callback ? std::move(callback) : std::make_shared<game::AdsRewardVideoCallBack>();
   RunRewardVideo();
+}
+
+void AdsSystem::ShowGrantVideo(std::string watchEvent, std::function<bool()> stillOffered,
+                               std::function<void()> grant, std::string lateWarning) {
+  if (engine::Application::isEditor()) {
+    grant();
+    return;
+  }
+  AnalyticsSystem::SendAnalytics(std::move(watchEvent));
+  auto callback = std::make_shared<game::AdsRewardVideoCallBack>();
+  callback->CloseEvent = [stillOffered = std::move(stillOffered), grant = std::move(grant),
+                          lateWarning = std::move(lateWarning)] {
+    if (!stillOffered()) {
+      engine::Log::Warning("{0}", lateWarning);
+      return;
+    }
+    grant();
+  };
+  Instance().ShowRewardVideo(std::move(callback));
 }
 
 void AdsSystem::RunRewardVideo() {

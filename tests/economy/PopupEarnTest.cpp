@@ -11,14 +11,13 @@
 #include <vector>
 
 #include "economy/PopupEarn.h"
+#include "economy/data/VideoPopupFixture.h"
 #include "platform/app/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupRateUs.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
-#include "services/data/ScriptedRewardedVideo.h"
-#include "ui/HudSceneFixture.h"
 
 namespace hud_test {
 namespace {
@@ -26,7 +25,6 @@ namespace {
 using game::eUI;
 using game::PopupEarn;
 using game::UIStation;
-using services_test::ScriptedRewardedVideo;
 using ::testing::ElementsAre;
 
 // Objects of the subtree that are not on the layer.
@@ -36,25 +34,9 @@ int CountOffLayer(const engine::Transform& root, int layer) {
   return off;
 }
 
-class PopupEarnTest : public HudSceneFixture {
+class PopupEarnTest : public VideoPopupFixture {
  protected:
-  void SetUp() override {
-    HudSceneFixture::SetUp();
-    videos = ScriptedRewardedVideo::Install();
-    videos->FillAtOnce = true;  // a video is always ready
-    ASSERT_NO_FATAL_FAILURE(LoadGame());
-    game::AdsSystem::Instance().Initialize();
-    game::ValueSystem::Instance().SetMoney(game::BigNumber(static_cast<int64_t>(1000)));
-  }
-  void TearDown() override {
-    game::AdsSystem::ResetInstance();  // its video object goes before the service
-    ScriptedRewardedVideo::Uninstall();
-    HudSceneFixture::TearDown();  // a fresh launch: no analytics records, no editor switch
-  }
-
-  static UIStation* Station() { return UIStation::Current(); }
   static int64_t Balance() { return std::stoll(game::ValueSystem::Instance().Money().ToIntString()); }
-  static bool Shown(const engine::Button* button) { return button && button->gameObject().activeInHierarchy(); }
   engine::Camera* IconCamera() const { return System()->CameraIcon3D.Get(); }
 
   // Queues the earning of a run as the earning state does; the popup once it is up
@@ -86,8 +68,6 @@ class PopupEarnTest : public HudSceneFixture {
     videos->WatchToTheEnd();
     StepFrames(2);
   }
-
-  ScriptedRewardedVideo* videos = nullptr;
 };
 
 TEST_F(PopupEarnTest, ShowsTheEarningWithItsIconAndCaptionAndThePlainChoicePaysIt) {
@@ -247,10 +227,7 @@ TEST_F(PopupEarnTest, TheNewBestBadgeShowsForARunAtOrPastTheBestRecord) {
 }
 
 TEST_F(PopupEarnTest, AVideoThatNeverComesLeavesThePopupOpenAndItsChoicesUsable) {
-  // The service this build ships: no video ever loads.
-  game::AdsSystem::ResetInstance();
-  ScriptedRewardedVideo::Uninstall();
-  game::AdsSystem::Instance().Initialize();
+  UseShippedVideoService();
   PopupEarn* popup = Earn(25.5f, "3");
   ASSERT_NE(popup, nullptr);
   StepSeconds(1.6);

@@ -85,6 +85,26 @@ TEST(PlayerDataJson, NullStringsReadAsEmpty) {
   EXPECT_EQ(p->SceneDatas.Find(1)->DogDecorates.Find("A")->Head, "");
 }
 
+TEST(PlayerDataJson, ALeaveTimeThatDoesNotReadIsMarkedUnknownAndWritesBackAsATime) {
+  std::string text = ToJson(Rich());
+  const std::string good = "\"2024-03-05T21:07:33.1234567-05:30\"";
+  text.replace(text.find(good), good.size(), "\"soon\"");
+  std::string why;
+  const auto p = PlayerDataFromJson(text, &why);
+  ASSERT_TRUE(p) << why;
+  const SceneData& s = *p->SceneDatas.Find(1);
+  EXPECT_TRUE(s.LeaveStageTimeUnknown);
+  EXPECT_EQ(s.Money, Rich().SceneDatas.Find(1)->Money);
+  EXPECT_EQ(s.HaveItem, Rich().SceneDatas.Find(1)->HaveItem);
+  // What is written holds a real time, which reads back known and as the same record.
+  const std::string again = ToJson(*p);
+  const auto back = PlayerDataFromJson(again, &why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_FALSE(back->SceneDatas.Find(1)->LeaveStageTimeUnknown);
+  EXPECT_EQ(*back, *p);
+  EXPECT_EQ(ToJson(*back), again);
+}
+
 TEST(PlayerDataJson, UnreadableTextsSayWhy) {
   const std::string good = ToJson(Rich());
   const struct {

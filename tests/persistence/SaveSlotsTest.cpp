@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "economy/BigNumber.h"
+#include "economy/LocalDateTime.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "persistence/SLMaster.h"
@@ -84,6 +85,47 @@ TEST_F(SaveSlotsTest, DamagedPrimaryLoadsTheBackup) {
   EXPECT_EQ(MoneyOf(root.Load()), "12.5");
   EXPECT_TRUE(log.Has(LogLevel::Error, "is unreadable"));
   EXPECT_TRUE(log.Has(LogLevel::Info, "Load Root Backup"));
+}
+
+TEST_F(SaveSlotsTest, ASaveWhoseLeaveTimeDoesNotReadStillLoadsItsProgress) {
+  RootMaster root;
+  root.Save(WithMoney("10"));  // the first save fills both slots
+  PlayerData p = WithMoney("2500");
+  p.SceneDatas[1].JumpLevel = 4;
+  p.SceneDatas[1].OfflineLevel = 3;
+  p.SceneDatas[1].HaveDog = {"Default", "Corgi"};
+  root.Save(p);
+  for (const char* leave : {R"("garbage")", "17", "null"}) {
+    SCOPED_TRACE(leave);
+    std::string text = PlayerPrefs::GetString(RootMaster::UseKey());
+    const std::string field = "\"LeaveStageTime\":";
+    const size_t at = text.find(field) + field.size();
+    text.replace(at, text.find(',', at) - at, leave);
+    PlayerPrefs::SetString(RootMaster::UseKey(), text);
+
+    PlayerDataSystem::ResetInstance();
+    PlayerDataSystem& data = PlayerDataSystem::Instance();
+    LogCapture log;
+    data.Init();
+    // This slot, not the backup: the money and levels of the last save.
+    EXPECT_EQ(data.GetMoney(), BigNumber("2500"));
+    EXPECT_EQ(data.GetJumpLevel(), 4);
+    EXPECT_EQ(data.GetOfflineLevel(), 3);
+    EXPECT_EQ(data.GetHaveDog(), (std::vector<std::string>{"Default", "Corgi"}));
+    EXPECT_FALSE(data.IsLeaveStageTimeKnown());
+    EXPECT_EQ(log.Count(LogLevel::Error, std::string("PlayerData.SceneDatas.1.LeaveStageTime: ") + leave), 1);
+    EXPECT_FALSE(log.Has(LogLevel::Info, "Load Root Backup"));
+
+    // The next save writes a fresh leave time, which reads back.
+    data.SetLeaveStageTime(LocalDateTime::FromDevice({1'767'225'600'000'000, 3600}));
+    EXPECT_TRUE(data.IsLeaveStageTimeKnown());
+    data.Save();
+    PlayerDataSystem::ResetInstance();
+    PlayerDataSystem::Instance().Init();
+    EXPECT_TRUE(PlayerDataSystem::Instance().IsLeaveStageTimeKnown());
+    EXPECT_EQ(PlayerDataSystem::Instance().GetLeaveStageTime(), LocalDateTime::FromDevice({1'767'225'600'000'000, 3600}));
+    EXPECT_EQ(PlayerDataSystem::Instance().GetMoney(), BigNumber("2500"));
+  }
 }
 
 TEST_F(SaveSlotsTest, BothUnreadableAreKeptAsideAndANewRecordStarts) {

@@ -54,21 +54,12 @@ struct Case {
 class EarnScreenshotTest : public GameSceneShot, public ::testing::WithParamInterface<Case> {
  protected:
   void SetUp() override { OpenGame(GetParam().language, "earn_shot_" + std::string(GetParam().name)); }
-
-  // The popups' pop-in curve, which the boot's preload caches too.
-  static engine::Task<void> CacheBootAssets() {
-    engine::Task<std::shared_ptr<engine::DataObject>> curve = game::ResourceStation::AddressLoad<engine::DataObject>(
-        game::eBundle::DataObject, game::GUIBase::kScaleCurveFile, game::sFileExtension::DataObject);
-    std::shared_ptr<engine::DataObject> loaded = co_await curve;
-    game::ResourceStation::AddAssetToPool(
-        game::ResourceStation::Key(game::eBundle::DataObject, game::GUIBase::kScaleCurveFile), std::move(loaded));
-  }
 };
 
 TEST_P(EarnScreenshotTest, ThePopupShowsTheEarningItsIconAndItsChoices) {
   const Case& c = GetParam();
   game::PlayerDataSystem::Instance().SetBestRecord(c.best);
-  engine::StartRoutine(CacheBootAssets());
+  engine::StartRoutine(CacheScaleCurve());
   (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
   Frames(60);  // the street, the dog and the HUD
   game::UIStation* station = game::UIStation::Current();

@@ -86,6 +86,15 @@ class GameSceneShot : public HeadlessSceneTest {
     std::filesystem::remove_all(folder_);
   }
 
+  // The popups' pop-in curve, which the boot's preload caches too; run as a routine.
+  static engine::Task<void> CacheScaleCurve() {
+    engine::Task<std::shared_ptr<engine::DataObject>> curve = game::ResourceStation::AddressLoad<engine::DataObject>(
+        game::eBundle::DataObject, game::GUIBase::kScaleCurveFile, game::sFileExtension::DataObject);
+    std::shared_ptr<engine::DataObject> loaded = co_await curve;
+    game::ResourceStation::AddAssetToPool(
+        game::ResourceStation::Key(game::eBundle::DataObject, game::GUIBase::kScaleCurveFile), std::move(loaded));
+  }
+
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine_.Step(16667);
   }

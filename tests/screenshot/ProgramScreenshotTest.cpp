@@ -15,8 +15,11 @@ namespace {
 
 TEST(ProgramScreenshotTest, AHeadlessRunShowsTheStreetAndTheDog) {
   const std::string file = ArtefactPath("program_street.png");
-  const std::string data = ArtefactPath("program_data");
+  // A new player of its own: a save left by an earlier run would bring its offline
+  // earnings up over the street.
+  const std::string data = ArtefactPath("program_street_data");
   std::filesystem::remove(file);
+  std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   std::string output;
   // No display: the offscreen driver needs none.

@@ -126,7 +126,7 @@ std::vector<std::string> UiNames() {
        {"EnergyTank",  "EnergyTankFill", "Arrow_Left",    "Arrow_Right",    "Footprint",     "Footprint_Empty",
         "Panel",       "Panel_Title",    "Panel_Inner",   "Bar_Top",        "White",         "Icon_Best",
         "Icon_Option", "Icon_Close",     "Icon_Music_On", "Icon_Music_Off", "Icon_Sound_On", "Icon_Sound_Off",
-        "Icon_Lock",   "Icon_Default",   "Icon_Hand",     "Video"}) {
+        "Icon_Lock",   "Icon_Default",   "Icon_Hand",     "Video",          "Offline_Night"}) {
     names.push_back(name);
   }
   const json localSprites = ReadJson(kTables / "LocalSpriteTable.json");

@@ -52,6 +52,9 @@ SpriteArt DrawDogPortrait(const std::string& spriteName, const std::string& bree
 // from the asset name's words, as the 3D model's are.
 SpriteArt DrawDecoration(const std::string& asset, int slot);
 
+// The offline popup's picture: a sleepy moon in a night sky over a pile of coins.
+Canvas DrawOfflineNight();
+
 // ---------------------------------------------------------------------------------------
 // Shared helpers
 

@@ -653,6 +653,7 @@ std::vector<SpriteJob> UiSprites() {
   add("Panel", Panel, {46, 50, 46, 46});
   add("Panel_Title", PanelTitle, {70, 46, 70, 40});
   add("Panel_Inner", PanelInner, {28, 28, 28, 28});
+  add("Offline_Night", DrawOfflineNight);
   add("Bar_Top", BarTop, {36, 34, 36, 34});
   add("White", White, {2, 2, 2, 2});
   add("Icon_Best", IconBest);
