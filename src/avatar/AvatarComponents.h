@@ -1,5 +1,5 @@
 #pragma once
-// Registers the avatar screen's components by name (PopupAvatar).
+// Registers the avatar screen's components by name (PopupAvatar, DecorateElement).
 namespace game {
 void RegisterAvatarComponents();
 }

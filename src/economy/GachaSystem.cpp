@@ -4,6 +4,10 @@
 #include <charconv>
 #include <exception>
 
+#include <fmt/format.h>
+
+#include "content/DogTable.h"
+#include "content/ItemTable.h"
 #include "flow/GameSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "content/ResourceStation.h"
@@ -146,6 +150,13 @@ void GachaSystem::UnRegisterDog(INewDogObserver* observer) { std::erase(DogObser
 
 void GachaSystem::NotifyDog() {
   Tell(DogObservers, [](INewDogObserver& o) { o.OnAddDog(); });
+}
+
+std::string GachaSystem::CollectionText(const ItemTable& items, const DogTable& dogs) {
+  PlayerDataSystem& data = PlayerDataSystem::Instance();
+  const long long owned = static_cast<long long>(data.GetHaveItem().size() + data.GetHaveDog().size()) - 1;
+  const long long total = static_cast<long long>(items.Count() + dogs.Count()) - 1;
+  return fmt::format("{0}/{1}", owned, total);
 }
 
 }  // namespace game

@@ -15,6 +15,9 @@
 
 namespace game {
 
+class DogTable;
+class ItemTable;
+
 // What a reward row gives (RewardData::Type).
 enum class eRewardType : uint8_t { Dog = 0, Item = 1 };
 
@@ -66,6 +69,11 @@ class GachaSystem final : public engine::Singleton<GachaSystem>, public INewItem
   std::string GetItem(float score);
   // Insertion sort by ascending Distance; equal distances keep their order.
   std::vector<std::string>& InsertSortDistance(std::vector<std::string>& list) const;
+
+  // The collection as its counters show it, "owned/total": the decorations and dogs the
+  // player owns of all the tables hold, the starting dog that everyone has counted on
+  // neither side.
+  static std::string CollectionText(const ItemTable& items, const DogTable& dogs);
 
   // Where the prize events go: (event, reward id) on the general channel and on the
   // event-log channel; by default to AnalyticsSystem under the names the analytics

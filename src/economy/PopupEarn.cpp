@@ -153,7 +153,7 @@ void PopupEarn::Show(float score, std::string rewardID) {
     system->GameProgress.HavePlayedOnce = true;
   }
   ShowPopupScale(PopupGroupRect, nullptr);
-  StartRoutine(SetCaptionFont(self), "PopupEarn.SetCaptionFont");
+  StartRoutine(RichTextLocalization::UseLanguageFont(TextItemEarned), "PopupEarn.SetCaptionFont");
 }
 
 engine::Task<void> PopupEarn::OfferGetLater(Handle<PopupEarn> self, uint64_t showing) {
@@ -161,19 +161,6 @@ engine::Task<void> PopupEarn::OfferGetLater(Handle<PopupEarn> self, uint64_t sho
   PopupEarn* popup = self.Get();
   if (!popup || popup->showing_ != showing || !popup->IsOpen()) co_return;
   if (engine::Button* button = popup->ButtonGet.Get()) button->gameObject().SetActive(true);
-}
-
-engine::Task<void> PopupEarn::SetCaptionFont(Handle<PopupEarn> self) {
-  engine::Task<std::shared_ptr<LocalizationTable>> load = ResourceStation::LoadJson<LocalizationTable>();
-  const std::shared_ptr<LocalizationTable> table = co_await load;
-  PopupEarn* popup = self.Get();
-  if (!popup || !table) co_return;
-  RichTextLocalization* caption = popup->TextItemEarned.Get();
-  if (!caption) co_return;
-  // LoadRichFont writes the error line when the font is not in the address map. The
-  // same font again (every popup after the first) leaves the label as it is.
-  std::shared_ptr<engine::FontAsset> font = ResourceStation::LoadRichFont(table->RichDefaultFont());
-  if (font && !(caption->font() && caption->font()->address == font->address)) caption->SetFont(std::move(font));
 }
 
 engine::Task<void> PopupEarn::SetBadgeSprite(Handle<PopupEarn> self) {

@@ -111,7 +111,6 @@ class PopupEarn final : public GUIBase {
   static engine::Task<void> OfferGetLater(engine::Handle<PopupEarn> self, uint64_t showing);
   static engine::Task<void> PayPlainLater(engine::Handle<PopupEarn> self, uint64_t showing);
   static engine::Task<void> SetIconRoutine(engine::Handle<PopupEarn> self, std::string rewardID, uint64_t request);
-  static engine::Task<void> SetCaptionFont(engine::Handle<PopupEarn> self);
   static engine::Task<void> SetBadgeSprite(engine::Handle<PopupEarn> self);
 
   void SetButtonsInteractable(bool interactable);

@@ -37,15 +37,12 @@ CanvasMain* GameStateControler::Hud() const {
 }
 
 void GameStateControler::Awake() {
-  std::string missing;
-  const auto need = [&missing](bool present, const char* field) {
-    if (!present) missing += missing.empty() ? field : std::string(", ") + field;
-  };
-  need(FollowCamera.Get() != nullptr, "FollowCamera");
-  need(CameraOffset.Get() != nullptr, "CameraOffset");
-  need(DogControler.Get() != nullptr, "DogControler");
-  need(TransformCommonFollowLook.Get() != nullptr, "TransformCommonFollowLook");
-  need(TransformCommonFollowControl.Get() != nullptr, "TransformCommonFollowControl");
+  const std::string missing =
+      engine::Log::Unset({{FollowCamera.Get() != nullptr, "FollowCamera"},
+                          {CameraOffset.Get() != nullptr, "CameraOffset"},
+                          {DogControler.Get() != nullptr, "DogControler"},
+                          {TransformCommonFollowLook.Get() != nullptr, "TransformCommonFollowLook"},
+                          {TransformCommonFollowControl.Get() != nullptr, "TransformCommonFollowControl"}});
   if (!missing.empty()) {
     engine::Log::Error("GameStateControler on {0}: {1} not set; the camera and the run work without them",
                        gameObject().name, missing);

@@ -24,6 +24,11 @@ struct DogDecorate {
   std::string Cloak;
   std::string Body;
 
+  // The field of a decoration slot as the item table numbers them (0 head, 1 cloak,
+  // 2 body); null for any other number.
+  std::string* Slot(uint8_t type) { return type == 0 ? &Head : type == 1 ? &Cloak : type == 2 ? &Body : nullptr; }
+  const std::string* Slot(uint8_t type) const { return const_cast<DogDecorate*>(this)->Slot(type); }
+
   bool operator==(const DogDecorate&) const = default;
 };
 

@@ -237,19 +237,7 @@ engine::Task<void> DogStateEarning::ChangeDogDecorateRoutine(engine::Handle<DogC
   PlayerDataSystem& data = PlayerDataSystem::Instance();
   const std::string nowDog = data.GetNowDog();
   DogDecorate decorate = data.GetDogDecorate(nowDog);
-  switch (table->Type(itemID)) {
-    case ItemTable::Type_Head:
-      decorate.Head = itemID;
-      break;
-    case ItemTable::Type_Cloak:
-      decorate.Cloak = itemID;
-      break;
-    case ItemTable::Type_Body:
-      decorate.Body = itemID;
-      break;
-    default:
-      break;
-  }
+  if (std::string* slot = decorate.Slot(table->Type(itemID))) *slot = itemID;
   data.SetDogDecorate(nowDog, decorate);
   dog->InitDecorate();
 }

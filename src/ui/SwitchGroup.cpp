@@ -1,7 +1,5 @@
 #include "ui/SwitchGroup.h"
 
-#include <fmt/format.h>
-
 #include "content/ResourceStation.h"
 #include "flow/GameStateControler.h"
 #include "persistence/PlayerDataSystem.h"
@@ -125,11 +123,9 @@ engine::Task<void> SwitchGroup::CountCollection(Handle<SwitchGroup> self) {
     group->ItemTable = std::move(table);
   }
   if (!group->DogTable || !group->ItemTable) co_return;
-  PlayerDataSystem& data = PlayerDataSystem::Instance();
-  // The default dog everyone has is not counted, on either side.
-  const long long owned = static_cast<long long>(data.GetHaveItem().size() + data.GetHaveDog().size()) - 1;
-  const long long total = static_cast<long long>(group->ItemTable->Count() + group->DogTable->Count()) - 1;
-  if (RichTextLocalization* text = group->TextCount.Get()) text->SetText(fmt::format("{0}/{1}", owned, total));
+  if (RichTextLocalization* text = group->TextCount.Get()) {
+    text->SetText(GachaSystem::CollectionText(*group->ItemTable, *group->DogTable));
+  }
 }
 
 void SwitchGroup::UpdateDPI(DpiValue value) {

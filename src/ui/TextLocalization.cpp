@@ -67,6 +67,16 @@ engine::Task<void> RichTextLocalization::Localize(engine::Handle<RichTextLocaliz
     label->SetFont(std::move(font));
 }
 
+engine::Task<void> RichTextLocalization::UseLanguageFont(engine::Handle<RichTextLocalization> self) {
+  engine::Task<std::shared_ptr<game::LocalizationTable>> load = TableOf(self);
+  const std::shared_ptr<game::LocalizationTable> table = co_await load;
+  RichTextLocalization* label = self.Get();
+  if (!label || !table) co_return;
+  // LoadRichFont writes the error line when the font is not in the address map.
+  std::shared_ptr<engine::FontAsset> font = ResourceStation::LoadRichFont(table->RichDefaultFont());
+  if (font && !(label->font() && label->font()->address == font->address)) label->SetFont(std::move(font));
+}
+
 void TextAppVersion::Start() {
   Text::Start();
   if (const UIStation* station = UIStation::Current()) {

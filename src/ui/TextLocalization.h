@@ -41,6 +41,10 @@ class RichTextLocalization : public engine::Text {
   eLanguage Language = eLanguage::EN;
   std::shared_ptr<game::LocalizationTable> LocalizationTable;
 
+  // Puts the language's rich-text font on a label that code fills (IsAutoAssign off);
+  // the font it already has is left as it is.
+  static engine::Task<void> UseLanguageFont(engine::Handle<RichTextLocalization> self);
+
  protected:
   void Start() override;
 

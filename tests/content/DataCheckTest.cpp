@@ -84,6 +84,7 @@ const char* const kLabelTextIds[] = {
     "Avatar_Body",
     "Avatar_Dog",
     "Avatar_DragHint",
+    "Avatar_RowEmpty",
     // tutorial and coming-soon tips
     "Tutorial_TapToJump",
     "Tutorial_HoldToBoost",

@@ -129,6 +129,12 @@ std::vector<std::string> UiNames() {
         "Icon_Lock",   "Icon_Default",   "Icon_Hand",     "Video",          "Offline_Night"}) {
     names.push_back(name);
   }
+  for (const char* name :
+       {"Avatar_Frame", "Avatar_Frame_Pressed", "Avatar_Frame_Dog", "Avatar_Frame_Dog_Pressed", "Avatar_EmptyHead",
+        "Avatar_EmptyCloak", "Avatar_EmptyBody", "Avatar_Plate", "Avatar_Cell", "Avatar_Cell_Selected",
+        "Avatar_RowPointer", "Avatar_Rotate"}) {
+    names.push_back(name);
+  }
   const json localSprites = ReadJson(kTables / "LocalSpriteTable.json");
   for (const auto& [key, row] : localSprites.items()) {
     for (const auto& [lang, sprite] : row.items()) names.push_back(sprite.get<std::string>());
@@ -200,7 +206,7 @@ TEST_F(SpriteGeneratorTest, RectsStayInsideApartAndPadded) {
 
 TEST_F(SpriteGeneratorTest, SlicedSpritesHaveUsableBorders) {
   const Atlas& ui = Get("UIAtlas");
-  std::set<std::string> sliced = {"Panel", "Panel_Title", "Panel_Inner", "Bar_Top", "White"};
+  std::set<std::string> sliced = {"Panel", "Panel_Title", "Panel_Inner", "Bar_Top", "White", "Avatar_Plate"};
   for (const char* b : {"Button_Green", "Button_Orange", "Button_Blue"}) {
     for (const char* look : {"", "_Pressed", "_Inactive"}) sliced.insert(std::string(b) + look);
   }

@@ -37,9 +37,14 @@ inline constexpr BadgeKind kBadgeKinds[] = {
 
 // Draws one sprite; jobs share nothing, so they may run on several threads at once.
 using SpriteJob = std::function<SpriteArt()>;
+// The job that draws a sprite of that name (border: the slices of a stretching one).
+SpriteJob Job(std::string name, std::function<Canvas()> draw, std::array<int, 4> border = {});
 
 // Everything of the UI atlas but the localized badges, in atlas order.
 std::vector<SpriteJob> UiSprites();
+// The avatar screen's pictures (part of the UI atlas): button frames, empty-slot icons,
+// the counter plate, the row's cells and marks.
+std::vector<SpriteJob> AvatarSprites();
 // One job per language of a badge, its text prepared here (SDL_ttf stays on the calling
 // thread); false, with the reason, when a text renders nothing.
 bool BadgeJobs(Fonts& fonts, const Badge& badge, std::vector<SpriteJob>& out, std::string& error);
@@ -62,6 +67,13 @@ Canvas DrawOfflineNight();
 enum class Look { Normal, Pressed, Inactive };
 void ApplyLook(Canvas& c, Look look);
 const char* LookSuffix(Look look);  // "", "_Pressed", "_Inactive"
+
+// A slab's colours: the highlight, the face, the lip under it and the dark rim.
+struct Colours {
+  uint32_t light, base, lip, rim;
+};
+// A rounded, glossy cartoon slab (the buttons' and tiles' body) filling outer.
+void Slab(Canvas& c, Box outer, float radius, const Colours& k, Look look, float lip = 8.0f);
 
 // A five-pointed star with a dark rim.
 void DrawStar(Canvas& c, V2 centre, float r, float deg, Rgba fill, Rgba rim);

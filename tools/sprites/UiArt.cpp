@@ -23,10 +23,6 @@ SpriteArt Art(std::string name, Canvas image, std::array<int, 4> border = {}) {
 // ---------------------------------------------------------------------------------------
 // Buttons
 
-struct Colours {
-  uint32_t light, base, lip, rim;
-};
-
 constexpr Colours kGreen{0x9BEA5A, 0x4CC23A, 0x2E9A2A, 0x1D5E1F};
 constexpr Colours kOrange{0xFFD04A, 0xFF9A1F, 0xE0670E, 0x8A3A06};
 constexpr Colours kBlue{0x8FD8FF, 0x3AA2F0, 0x2271C9, 0x123F7A};
@@ -34,9 +30,11 @@ constexpr Colours kSky{0xA6E6FF, 0x45B6EE, 0x2585C8, 0x134C7E};
 constexpr Colours kPurple{0xD2B8FF, 0x9A6AE8, 0x6D44BE, 0x3A1F72};
 constexpr Colours kRed{0xFF9A8A, 0xF4473C, 0xC42A25, 0x6E1212};
 
+}  // namespace
+
 // A rounded, glossy cartoon slab: dark rim, a lip below the face, a shine on top. Pressed,
 // the face sinks onto the lip and the shadow shrinks.
-void Slab(Canvas& c, Box outer, float radius, const Colours& k, Look look, float lip = 8.0f) {
+void Slab(Canvas& c, Box outer, float radius, const Colours& k, Look look, float lip) {
   const bool pressed = look == Look::Pressed;
   const float sink = pressed ? lip - 2.0f : 0.0f;
   c.Fill(RoundRect({outer.x0, outer.y0 + 6.0f + sink * 0.5f, outer.x1, outer.y1 + (pressed ? 2.0f : 5.0f)}, radius),
@@ -57,6 +55,8 @@ void Slab(Canvas& c, Box outer, float radius, const Colours& k, Look look, float
   c.Fill(Outline(faceShape, 1.6f) & HalfPlane({face.x0, face.y1 - radius}, {face.x1, face.y1 - radius}),
          Alpha(Hex(k.rim), 0.35f));
 }
+
+namespace {
 
 Canvas Button(const Colours& k, Look look) {
   Canvas c(240, 100);
@@ -614,10 +614,14 @@ Shape PawShape(V2 m, float size) {
   return pad | toes;
 }
 
+SpriteJob Job(std::string name, std::function<Canvas()> draw, std::array<int, 4> border) {
+  return [name = std::move(name), draw = std::move(draw), border] { return Art(name, draw(), border); };
+}
+
 std::vector<SpriteJob> UiSprites() {
   std::vector<SpriteJob> jobs;
   auto add = [&](std::string name, std::function<Canvas()> draw, std::array<int, 4> border = {}) {
-    jobs.push_back([name = std::move(name), draw = std::move(draw), border] { return Art(name, draw(), border); });
+    jobs.push_back(Job(std::move(name), std::move(draw), border));
   };
   const std::array<int, 4> buttonBorder{40, 46, 40, 46};
   const struct {
@@ -667,6 +671,7 @@ std::vector<SpriteJob> UiSprites() {
   add("Icon_Default", IconDefault);
   add("Icon_Hand", IconHand);
   add("Video", Video);
+  for (SpriteJob& job : AvatarSprites()) jobs.push_back(std::move(job));
   return jobs;
 }
 

@@ -66,6 +66,8 @@ struct ComponentType {
 // ComponentRegistry.cpp) for the supported types (bool, int32, uint8, float, double,
 // std::string, glm::vec2/3/4, Color, AnimationCurve, std::vector<std::string>,
 // std::vector<float>, enums as integers, Handle<GameObject>, Handle<T> for components).
+// A reader may add `static bool Check(const nlohmann::json&, std::string& error)`, which
+// then checks values at parse time in place of the plain-value or path check.
 template <class V, class Enable = void>
 struct FieldReader;
 
@@ -168,7 +170,10 @@ class ComponentRegistry {
       f.set = [member](Component& c, const nlohmann::json& value, const ReferenceResolver& refs, std::string& error) {
         return FieldReader<V>::Read(value, refs, static_cast<T&>(c).*member, error);
       };
-      if constexpr (FieldReader<V>::kIsReference) {
+      if constexpr (requires { &FieldReader<V>::Check; }) {
+        // A reader of its own form (a record of references, say) checks it itself.
+        f.check = &FieldReader<V>::Check;
+      } else if constexpr (FieldReader<V>::kIsReference) {
         f.check = &field_detail::CheckReference;
       } else {
         f.check = [](const nlohmann::json& value, std::string& error) {

@@ -52,6 +52,16 @@ void Log::Write(LogLevel level, std::string_view message) {
   for (LogCapture* c : s.captures) c->Push(level, message);
 }
 
+std::string Log::Unset(std::initializer_list<std::pair<bool, std::string_view>> fields) {
+  std::string names;
+  for (const auto& [set, name] : fields) {
+    if (set) continue;
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
 bool Log::AddFile(const std::string& path) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

@@ -3,9 +3,11 @@
 // get a formatted line; a LogCapture installed by a test sees the raw message text.
 #include <fmt/format.h>
 
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -32,6 +34,10 @@ class Log {
   static bool AddFile(const std::string& path);
   // Console output on or off (tests run quiet unless asked).
   static void SetConsole(bool on);
+
+  // The names of the fields that are not set, joined with ", " for an error line ("" when
+  // every one is):  Log::Unset({{camera.Get() != nullptr, "Camera"}, {dog.Get() != nullptr, "Dog"}})
+  static std::string Unset(std::initializer_list<std::pair<bool, std::string_view>> fields);
 };
 
 struct LogLine {

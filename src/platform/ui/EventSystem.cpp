@@ -42,6 +42,21 @@ IPointerHandler* HandlerOn(GameObject& go, bool wantDrag) {
   return nullptr;
 }
 
+// Gives the event to every handler on the object that takes it now (a button and a
+// relay on one object both hear a press), in component order. The handlers are read
+// first: one may add or remove components as it runs.
+template <class Call>
+void ToHandlersOn(GameObject& go, bool wantDrag, Call call) {
+  std::vector<Handle<Component>> handlers;
+  for (const auto& c : go.Components()) {
+    auto* h = dynamic_cast<IPointerHandler*>(c.get());
+    if (h && h->AcceptsPointer() && (!wantDrag || h->HandlesDrag())) handlers.emplace_back(c.get());
+  }
+  for (const Handle<Component>& handle : handlers) {
+    if (auto* h = dynamic_cast<IPointerHandler*>(handle.Get()); h && h->AcceptsPointer()) call(*h);
+  }
+}
+
 std::string PathOf(const Transform& t) {
   std::string path = t.gameObject().name;
   for (const Transform* p = t.parent(); p; p = p->parent()) path = p->gameObject().name + "/" + path;
@@ -94,9 +109,10 @@ void EventSystem::Process(const InputState& input, int screenWidth, int screenHe
     if (top) {
       overUI_ = true;
       GameObject* handlerObject = nullptr;
-      if (IPointerHandler* h = HandlerFor(top, &handlerObject, false)) {
+      if (HandlerFor(top, &handlerObject, false)) {
         pressObject_ = handlerObject;
-        h->OnPointerDown(MakeEvent(pos, pos, pos, false));
+        const PointerEvent down = MakeEvent(pos, pos, pos, false);
+        ToHandlersOn(*handlerObject, false, [&](IPointerHandler& h) { h.OnPointerDown(down); });
       }
     }
   } else if (held_) {
@@ -110,17 +126,20 @@ void EventSystem::Process(const InputState& input, int screenWidth, int screenHe
           dragObject_ = dragObject;
           // A drag taken by another object than the pressed one ends that press without a click.
           if (GameObject* pressed = pressObject_.Get(); pressed && pressed != dragObject) {
-            if (IPointerHandler* h = HandlerOn(*pressed, false)) h->OnPointerUp(MakeEvent(pos, lastPosition_, pressPosition_, true));
+            const PointerEvent up = MakeEvent(pos, lastPosition_, pressPosition_, true);
+            ToHandlersOn(*pressed, false, [&](IPointerHandler& h) { h.OnPointerUp(up); });
             pressObject_ = nullptr;
           }
-          if (IPointerHandler* h = HandlerOn(*dragObject, true)) h->OnBeginDrag(MakeEvent(pos, pressPosition_, pressPosition_, true));
+          const PointerEvent begin = MakeEvent(pos, pressPosition_, pressPosition_, true);
+          ToHandlersOn(*dragObject, true, [&](IPointerHandler& h) { h.OnBeginDrag(begin); });
           lastPosition_ = pos;
         }
       }
     }
     if (dragging_ && pos != lastPosition_) {
       if (GameObject* d = dragObject_.Get()) {
-        if (IPointerHandler* h = HandlerOn(*d, true)) h->OnDrag(MakeEvent(pos, lastPosition_, pressPosition_, true));
+        const PointerEvent drag = MakeEvent(pos, lastPosition_, pressPosition_, true);
+        ToHandlersOn(*d, true, [&](IPointerHandler& h) { h.OnDrag(drag); });
       }
     }
     lastPosition_ = pos;
@@ -134,21 +153,19 @@ void EventSystem::Process(const InputState& input, int screenWidth, int screenHe
 void EventSystem::EndPress(const PointerEvent& e, bool canceled) {
   held_ = false;
   if (GameObject* pressed = pressObject_.Get()) {
-    if (IPointerHandler* h = HandlerOn(*pressed, false)) {
-      h->OnPointerUp(e);
-      if (!canceled) {
-        GameObject* upObject = nullptr;
-        HandlerFor(RaycastTop(e.position), &upObject, false);
-        // The handler may have gone inactive or been destroyed by its own release.
-        if (upObject == pressed && pressObject_.Get()) {
-          if (IPointerHandler* again = HandlerOn(*pressed, false)) again->OnPointerClick(e);
-        }
+    ToHandlersOn(*pressed, false, [&](IPointerHandler& h) { h.OnPointerUp(e); });
+    if (!canceled) {
+      GameObject* upObject = nullptr;
+      HandlerFor(RaycastTop(e.position), &upObject, false);
+      // The handler may have gone inactive or been destroyed by its own release.
+      if (upObject == pressed && pressObject_.Get()) {
+        ToHandlersOn(*pressed, false, [&](IPointerHandler& h) { h.OnPointerClick(e); });
       }
     }
   }
   if (dragging_) {
     if (GameObject* d = dragObject_.Get()) {
-      if (IPointerHandler* h = HandlerOn(*d, true)) h->OnEndDrag(e);
+      ToHandlersOn(*d, true, [&](IPointerHandler& h) { h.OnEndDrag(e); });
     }
   }
   dragging_ = false;

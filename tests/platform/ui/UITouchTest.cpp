@@ -122,6 +122,27 @@ TEST_F(TouchTest, AChildHandsItsTouchToTheHandlerAboveIt) {
   EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(TouchTest, EveryHandlerOnTheTouchedObjectHearsTheTouch) {
+  // A relay beside the button (press feedback on a button that clicks).
+  TouchRelay* relay = TouchRelay::Get(*button_);
+  relay->onDown.push_back([this](GameObject&) { log_.push_back("relay down"); });
+  relay->onUp.push_back([this](GameObject&) { log_.push_back("relay up"); });
+  relay->onClick.push_back([this](GameObject&) { log_.push_back("relay click"); });
+  Tap(ButtonCentre());
+  EXPECT_EQ(log_, (std::vector<std::string>{"relay down", "relay up", "button", "relay click"}));
+
+  // A handler switched off is left out; the other still takes the touch.
+  log_.clear();
+  relay->SetEnabled(false);
+  Tap(ButtonCentre());
+  EXPECT_EQ(log_, std::vector<std::string>{"button"});
+  log_.clear();
+  relay->SetEnabled(true);
+  button_->GetComponent<Button>()->SetEnabled(false);
+  Tap(ButtonCentre());
+  EXPECT_EQ(log_, (std::vector<std::string>{"relay down", "relay up", "relay click"}));
+}
+
 TEST_F(TouchTest, AClickNeedsTheReleaseOverThePressedObject) {
   Frame([&](engine::InputState& in) {
     in.SetMousePosition(ButtonCentre());
