@@ -1,7 +1,6 @@
 #include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -103,22 +102,37 @@ size_t AudioMixer::VoiceCount() const {
 
 bool AudioMixer::Render(Voice& v, float level, size_t frames) {
   constexpr float kStep = 1.0f / static_cast<float>(kRampFrames);
-  const std::vector<int16_t>& samples = v.pcm->samples;
+  const int16_t* samples = v.pcm->samples.data();
   const size_t length = v.pcm->Frames();
   float* out = sum_.data();
-  for (size_t i = 0; i < frames; ++i) {
+  size_t i = 0;
+  while (i < frames) {
     if (v.position >= length) {
       if (!v.loop) return false;
       v.position = 0;
     }
-    v.gain += std::clamp(level - v.gain, -kStep, kStep);
-    float g = v.gain * v.scale;
-    if (v.fadeLeft > 0) g *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
-    const size_t s = v.position * kAudioChannels;
-    out[2 * i] += g * static_cast<float>(samples[s]);
-    out[2 * i + 1] += g * static_cast<float>(samples[s + 1]);
-    ++v.position;
-    if (v.fadeLeft > 0 && --v.fadeLeft == 0) return false;
+    const size_t run = std::min(frames - i, length - v.position);
+    if (v.fadeLeft == 0 && v.gain == level) {
+      // Steady: the same gain for the whole stretch up to the clip's end.
+      const float g = v.gain * v.scale;
+      const int16_t* in = samples + v.position * kAudioChannels;
+      float* to = out + i * kAudioChannels;
+      for (size_t k = 0; k < run * kAudioChannels; ++k) to[k] += g * static_cast<float>(in[k]);
+      i += run;
+      v.position += run;
+      continue;
+    }
+    // Gliding or fading: sample by sample until it settles.
+    for (size_t k = 0; k < run && (v.fadeLeft > 0 || v.gain != level); ++k, ++i) {
+      v.gain += std::clamp(level - v.gain, -kStep, kStep);
+      float g = v.gain * v.scale;
+      if (v.fadeLeft > 0) g *= static_cast<float>(v.fadeLeft) / static_cast<float>(kFadeFrames);
+      const size_t s = v.position * kAudioChannels;
+      out[2 * i] += g * static_cast<float>(samples[s]);
+      out[2 * i + 1] += g * static_cast<float>(samples[s + 1]);
+      ++v.position;
+      if (v.fadeLeft > 0 && --v.fadeLeft == 0) return false;
+    }
   }
   return v.loop || v.position < length;
 }
@@ -132,8 +146,10 @@ void AudioMixer::Mix(int16_t* out, size_t frames) {
     if (c.hasMain && !Render(c.main, level, frames)) c.hasMain = false;
     std::erase_if(c.others, [&](Voice& v) { return !Render(v, level, frames); });
   }
+  // To the nearest whole sample (halves away from zero), saturating.
   for (size_t i = 0; i < frames * kAudioChannels; ++i) {
-    out[i] = static_cast<int16_t>(std::clamp(std::lrint(sum_[i]), -32768L, 32767L));
+    const float x = std::clamp(sum_[i], -32768.0f, 32767.0f);
+    out[i] = static_cast<int16_t>(x < 0.0f ? x - 0.5f : x + 0.5f);
   }
 }
 
