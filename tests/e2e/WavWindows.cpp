@@ -1,14 +1,15 @@
 // wav_windows: measures the loudness of stretches of a 16-bit PCM WAV file (what a
 // headless run recorded with --audio-out), to check what a run played by its signal.
 //
-//   wav_windows FILE.wav [--minus OTHER.wav] [--print STEP] [START:END:above|below:LEVEL]...
+//   wav_windows FILE.wav [--raw] [--minus OTHER.wav] [--print STEP] [START:END:above|below:LEVEL]...
 //
 // Each window is a stretch in seconds and a bound on its RMS, as a fraction of full
 // scale; "2.5:4.5:above:0.02" passes when the stretch from 2.5 s to 4.5 s is louder than
-// 0.02. With --minus the other file (of the same format) is subtracted sample by sample
-// first, so what is measured is what the two runs did differently. --print lists the RMS
-// of every STEP seconds. Exits with 0 when every window holds, 1 when one does not, 2 on
-// bad input.
+// 0.02 ("end" for END is the end of the recording). With --raw the file is headerless
+// 16-bit stereo at 44.1 kHz (what SDL's disk audio driver writes). With --minus the other
+// file (of the same format) is subtracted sample by sample first, so what is measured is
+// what the two runs did differently. --print lists the RMS of every STEP seconds. Exits
+// with 0 when every window holds, 1 when one does not, 2 on bad input.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -34,9 +35,20 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int bytes) {
   return v;
 }
 
-bool Read(const char* path, Wav& wav, std::string& error) {
+bool Read(const char* path, bool raw, Wav& wav, std::string& error) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = std::string(path) + ": cannot read";
+    return false;
+  }
   const std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+  if (raw) {
+    wav.rate = 44100;
+    wav.channels = 2;
+    wav.samples.resize(b.size() / 2);
+    for (size_t i = 0; i < wav.samples.size(); ++i) wav.samples[i] = static_cast<int16_t>(Le(b, 2 * i, 2));
+    return true;
+  }
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0) {
     error = std::string(path) + ": not a WAV file";
     return false;
@@ -78,25 +90,49 @@ double Rms(const Wav& wav, double start, double end) {
 }
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "wav_windows: %s\nusage: wav_windows FILE.wav [--minus OTHER.wav] [--print STEP] "
-                       "[START:END:above|below:LEVEL]...\n", why);
+  std::fprintf(stderr,
+               "wav_windows: %s\nusage: wav_windows FILE.wav [--raw] [--minus OTHER.wav] [--print STEP] "
+               "[START:END:above|below:LEVEL]...\n",
+               why);
   return 2;
+}
+
+// "2.5:4.5:above:0.02"; END may be "end" (the recording's length).
+bool ParseWindow(const std::string& text, double length, double& start, double& end, bool& above, double& level) {
+  std::vector<std::string> parts;
+  size_t from = 0;
+  for (size_t colon; (colon = text.find(':', from)) != std::string::npos; from = colon + 1) {
+    parts.push_back(text.substr(from, colon - from));
+  }
+  parts.push_back(text.substr(from));
+  if (parts.size() != 4 || (parts[2] != "above" && parts[2] != "below")) return false;
+  char* stop = nullptr;
+  start = std::strtod(parts[0].c_str(), &stop);
+  if (*stop != '\0' || parts[0].empty()) return false;
+  end = parts[1] == "end" ? length : std::strtod(parts[1].c_str(), &stop);
+  if ((parts[1] != "end" && (*stop != '\0' || parts[1].empty())) || !(end > start)) return false;
+  level = std::strtod(parts[3].c_str(), &stop);
+  above = parts[2] == "above";
+  return *stop == '\0' && !parts[3].empty();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage("no file");
+  bool raw = false;
+  for (int i = 2; i < argc; ++i) raw = raw || std::string(argv[i]) == "--raw";
   std::string error;
   Wav wav;
-  if (!Read(argv[1], wav, error)) return Usage(error.c_str());
+  if (!Read(argv[1], raw, wav, error)) return Usage(error.c_str());
   double printStep = 0.0;
   std::vector<std::string> windows;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--raw") continue;
     if (a == "--minus" && i + 1 < argc) {
       Wav other;
-      if (!Read(argv[++i], other, error)) return Usage(error.c_str());
+      if (!Read(argv[++i], raw, other, error)) return Usage(error.c_str());
       if (other.rate != wav.rate || other.channels != wav.channels) return Usage("--minus: the files differ in format");
       for (size_t k = 0; k < wav.samples.size(); ++k) {
         const int o = k < other.samples.size() ? other.samples[k] : 0;
@@ -117,20 +153,17 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const std::string& w : windows) {
     double start = 0, end = 0, level = 0;
-    char bound[8] = {};
-    if (std::sscanf(w.c_str(), "%lf:%lf:%7[a-z]:%lf", &start, &end, bound, &level) != 4 || !(end > start) ||
-        (std::strcmp(bound, "above") != 0 && std::strcmp(bound, "below") != 0)) {
-      return Usage(("bad window \"" + w + "\"").c_str());
-    }
+    bool above = false;
+    if (!ParseWindow(w, length, start, end, above, level)) return Usage(("bad window \"" + w + "\"").c_str());
     if (end > length) {
       std::printf("%6.2f-%6.2f s: past the end of the recording\n", start, end);
       ok = false;
       continue;
     }
     const double rms = Rms(wav, start, end);
-    const bool above = std::strcmp(bound, "above") == 0;
     const bool holds = above ? rms > level : rms < level;
-    std::printf("%6.2f-%6.2f s: RMS %.5f, %s %.5f: %s\n", start, end, rms, bound, level, holds ? "ok" : "FAILS");
+    std::printf("%6.2f-%6.2f s: RMS %.5f, %s %.5f: %s\n", start, end, rms, above ? "above" : "below", level,
+                holds ? "ok" : "FAILS");
     ok = ok && holds;
   }
   return ok ? 0 : 1;
