@@ -45,13 +45,9 @@ class OptionPopupTest : public sound_test::SoundSceneFixture {
 
 TEST_F(OptionPopupTest, TheSwitchesShowTheStoredFlagsWhenItOpens) {
   ASSERT_NO_FATAL_FAILURE(LoadGame());
-  const struct {
-    bool bgm, sound;
-  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-  for (const auto& c : cases) {
+  for (const sound_test::Switches& c : sound_test::kEverySwitchSetting) {
     SCOPED_TRACE(::testing::Message() << "music muted " << c.bgm << ", sounds muted " << c.sound);
-    PlayerPrefsSystem::SetIsMuteBGM(c.bgm);
-    PlayerPrefsSystem::SetIsMuteSound(c.sound);
+    Store(c);
     PopupOption* popup = Open();
     ASSERT_TRUE(popup);
     EXPECT_EQ(Look(popup->BGM), c.bgm ? "Icon_Music_Off" : "Icon_Music_On");

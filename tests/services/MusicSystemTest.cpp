@@ -134,13 +134,9 @@ TEST_F(MusicSystemTest, UnmutingStoppedMusicStartsIt) {
 }
 
 TEST_F(MusicSystemTest, TheStoredSwitchesApplyToTheSources) {
-  const struct {
-    bool bgm, sound;
-  } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
-  for (const auto& c : cases) {
+  for (const sound_test::Switches& c : sound_test::kEverySwitchSetting) {
     SCOPED_TRACE(::testing::Message() << "music muted " << c.bgm << ", sounds muted " << c.sound);
-    PlayerPrefsSystem::SetIsMuteBGM(c.bgm);
-    PlayerPrefsSystem::SetIsMuteSound(c.sound);
+    Store(c);
     MusicSystem::SetMusicSystem();
     EXPECT_EQ(music->BGM->mute(), c.bgm);
     EXPECT_EQ(music->Sound->mute(), c.sound);

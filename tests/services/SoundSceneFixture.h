@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "persistence/PlayerPrefsSystem.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSystem.h"
 #include "ui/HudSceneFixture.h"
@@ -18,6 +19,13 @@ namespace sound_test {
 // which the capture is silence.
 inline constexpr double kAudible = 0.01;
 inline constexpr double kSilent = 1e-4;
+
+// The player's two switches as stored: music muted, sounds muted.
+struct Switches {
+  bool bgm, sound;
+};
+// Every setting of the two.
+inline constexpr Switches kEverySwitchSetting[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
 class SoundSceneFixture : public hud_test::HudSceneFixture {
  protected:
@@ -39,6 +47,11 @@ class SoundSceneFixture : public hud_test::HudSceneFixture {
     return std::sqrt(sum / static_cast<double>(n)) / 32768.0;
   }
   size_t Voices() { return audio.Mixer()->VoiceCount(); }
+  // Stores the switches as the preference store holds them.
+  static void Store(const Switches& switches) {
+    game::PlayerPrefsSystem::SetIsMuteBGM(switches.bgm);
+    game::PlayerPrefsSystem::SetIsMuteSound(switches.sound);
+  }
 
   engine::AudioSystem audio{engine::AudioOutput::Capture};
 };
