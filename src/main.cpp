@@ -18,6 +18,7 @@
 #include "platform/app/Paths.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -107,6 +108,19 @@ int main(int argc, char** argv) {
   config.ScreenWidth = opt.Width;
   config.ScreenHeight = opt.Height;
 
+  // A window plays on the sound device; a headless run mixes only to record (--audio-out).
+  // The audio module outlives the engine, whose sources play through it.
+  AudioSystem audio(!opt.Headless           ? AudioOutput::Device
+                    : opt.AudioOut.empty() ? AudioOutput::Off
+                                           : AudioOutput::Capture);
+  if (!opt.AudioOut.empty()) {
+    std::string error;
+    if (audio.Output() != AudioOutput::Capture || !audio.WriteTo(opt.AudioOut, error)) {
+      std::fprintf(stderr, "dogjump: --audio-out: %s\n", error.empty() ? "the sound cannot be mixed" : error.c_str());
+      return 2;
+    }
+  }
+
   // Preferences and saves live in the data folder; the store is open for the whole run.
   PlayerPrefs::Open(info.PersistentDataPath);
   RegisterEngineComponents();
@@ -119,6 +133,7 @@ int main(int argc, char** argv) {
     Engine engine(config);
     renderer.Install(engine);
     physics.Install(engine);
+    audio.Install(engine);
     UISystem ui;  // lays out, draws and gives touches to the canvases
     ui.Install(engine, renderer);
     // Script clicks land on the centre of the UI object they name.

@@ -6,6 +6,7 @@
 #include "flow/FlowComponents.h"
 #include "popups/PopupComponents.h"
 #include "run/RunComponents.h"
+#include "services/ServiceComponents.h"
 #include "ui/UiComponents.h"
 
 namespace game {
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
   RegisterEconomyComponents();
   RegisterAvatarComponents();
   RegisterPopupComponents();
+  RegisterServiceComponents();
 }
 
 }  // namespace game

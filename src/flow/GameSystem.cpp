@@ -17,6 +17,7 @@
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
 #include "popups/TutorialSystem.h"
+#include "services/MusicSystem.h"
 #include "services/NotificationSystem.h"
 #include "ui/DpiSystem.h"
 #include "ui/UIStation.h"
@@ -53,6 +54,9 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   ValueSystem::Instance().Init();
   system->OfflineSystem->Init();
   GachaSystem::Instance().Init();
+  // The home screen is up: the player's sound switches apply and the music starts.
+  MusicSystem::SetMusicSystem();
+  MusicSystem::PlayBGM(BGMName::InHouse, true);
   co_await engine::NextFrame();
   if (GameSystem* ready = self.Get()) ready->NotifyInitialEnd();
 }

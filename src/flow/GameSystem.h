@@ -8,8 +8,8 @@
 // game scene opened directly always passes through the boot first.
 // From its first frame: the aspect layout (DpiSystem::Init); two frames; without the
 // boot it stops here; it waits for the preload, then brings up the tutorial tips, money
-// and levels, offline earnings and the rewards, and a frame later tells the boot screen
-// (NotifyInitialEnd).
+// and levels, offline earnings and the rewards, applies the sound switches and starts
+// the music, and a frame later tells the boot screen (NotifyInitialEnd).
 // Every frame the back key shows the quit popup. Going to the background saves, schedules
 // the reminders and, during a run with no popup open, queues the pause popup; coming back
 // computes the offline earnings; gaining focus cancels the reminders; quitting saves and

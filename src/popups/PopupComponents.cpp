@@ -20,7 +20,14 @@ void RegisterPopupComponents() {
       .Field("ButtonNo", &PopupQuit::ButtonNo);
   registry.Register<PopupOption>("PopupOption")
       .Field("popupGroup", &PopupOption::popupGroup)
-      .Field("ButtonClose", &PopupOption::ButtonClose);
+      .Field("BGM", &PopupOption::BGM)
+      .Field("SpriteBGM", &PopupOption::SpriteBGM)
+      .Field("Sound", &PopupOption::Sound)
+      .Field("SpriteSound", &PopupOption::SpriteSound)
+      .Field("ButtonRateUs", &PopupOption::ButtonRateUs)
+      .Field("ButtonClose", &PopupOption::ButtonClose)
+      .Field("CheatImage", &PopupOption::CheatImage)
+      .Field("TextAppVersion", &PopupOption::TextAppVersion);
   registry.Register<PopupRateUs>("PopupRateUs")
       .Field("PopupGroupRect", &PopupRateUs::PopupGroupRect)
       .Field("ButtonRateUs", &PopupRateUs::ButtonRateUs)

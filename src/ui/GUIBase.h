@@ -39,9 +39,9 @@ class GUIBase : public engine::Component {
   bool IsOpen() const;
 
   // Moves the popup under the visible container, above the other popups, and turns the
-  // music down.
+  // sound effects down to half (the music stays as it is).
   virtual void Show();
-  // Moves the popup under the hidden container and turns the music back up.
+  // Moves the popup under the hidden container and turns the sound effects back up.
   virtual void Hide();
   // The back key while this is the topmost open popup: Hide().
   virtual void EscapeDo();

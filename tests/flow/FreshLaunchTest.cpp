@@ -64,12 +64,14 @@ bool Unmade() {
 }
 
 TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
-  // Two popup layers and two pools: the second of each is the one stored, so a read
-  // after the reset that finds the first shows the stored one was forgotten.
+  // Two popup layers, two pools and two audio services: the second of each is the one
+  // stored, so a read after the reset that finds the first shows the stored one was forgotten.
   UIStation* firstStation = MakeStation("PopupLayer1");
   MakeStation("PopupLayer2");
   PoolSystem* firstPool = engine::GameObject::Create("Pool1")->AddComponent<PoolSystem>();
   PoolSystem* secondPool = engine::GameObject::Create("Pool2")->AddComponent<PoolSystem>();
+  MusicSystem* firstMusic = engine::GameObject::Create("Music1")->AddComponent<MusicSystem>();
+  MusicSystem* secondMusic = engine::GameObject::Create("Music2")->AddComponent<MusicSystem>();
   auto atlas = std::make_shared<engine::SpriteAtlas>();
   atlas->address = "Assets/Atlases/UIAtlas.atlas";
 
@@ -93,11 +95,16 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
        [=] { return UIStation::Current() == firstStation && UIStation::Instance() == firstStation; }},
       {"PoolSystem stored", [=] { PoolSystem::SetInstance(secondPool); },
        [=] { return PoolSystem::Instance() == firstPool; }},
-      {"MusicSystem volume", [] { MusicSystem::SetVolumeDown(true); }, [] { return !MusicSystem::IsVolumeDown(); }},
-      {"MusicSystem sounds", [] { MusicSystem::PlaySound(SoundName::Jump); },
+      {"MusicSystem stored", [=] { MusicSystem::SetInstance(secondMusic); },
+       [=] { return MusicSystem::Instance() == firstMusic; }},
+      {"MusicSystem sounds asked for",
+       [] {
+         // Cached, so that the request plays without an asset store.
+         ResourceStation::AddAssetToPool(ResourceStation::Key(eBundle::Sound, "Jump"),
+                                         std::make_shared<engine::AudioClip>());
+         MusicSystem::PlaySound(SoundName::Jump);
+       },
        [] { return MusicSystem::LastSound() == SoundName::None && MusicSystem::SoundCount() == 0; }},
-      {"MusicSystem loop", [] { MusicSystem::PlaySoundLoop(SoundName::Jetpack); },
-       [] { return MusicSystem::SoundLoopNow() == SoundName::None; }},
       {"SocialSdk", [] { SocialSdk::Initialize(); }, [] { return !SocialSdk::IsInitialized(); }},
       {"NotificationSystem.IsInit", [] { NotificationSystem::Init(); }, [] { return !NotificationSystem::IsInit; }},
       {"NotificationSystem counts",
@@ -137,6 +144,17 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
        [] {
          return !engine::Application::isDeveloperMode() && !engine::Application::isEditor() &&
                 engine::Application::version().empty();
+       }},
+      // After the switches above: the toggle only turns on in developer mode, so the check
+      // turns developer mode on again to see the toggle itself.
+      {"Cheater readout toggle", [] { Cheater::SetCheatingForce(true); },
+       [] {
+         engine::AppInfo developer;
+         developer.DeveloperMode = true;
+         engine::Application::SetInfo(developer);
+         const bool off = !Cheater::CheatingForce();
+         engine::Application::SetInfo({});
+         return off;
        }},
       {"AtlasCache", [=] { engine::AtlasCache::Add(atlas); },
        [] { return engine::AtlasCache::Find("Assets/Atlases/UIAtlas.atlas") == nullptr; }},

@@ -21,9 +21,9 @@ const fs::path kSource = fs::path(__FILE__).parent_path().parent_path().parent_p
 // System headers of the wrapped libraries: window and input, GL, physics, preferences,
 // money, models, sound and text.
 bool IsWrappedLibrary(std::string_view header) {
-  static constexpr std::string_view kFolders[] = {"SDL2/",    "GL/",          "GLES",           "EGL/",
-                                                  "epoxy/",   "bullet/",      "LinearMath/",    "BulletCollision/",
-                                                  "BulletDynamics/"};
+  static constexpr std::string_view kFolders[] = {"SDL2/",           "GL/",    "GLES",    "EGL/",
+                                                  "epoxy/",          "bullet/", "LinearMath/", "BulletCollision/",
+                                                  "BulletDynamics/", "lame/"};
   static constexpr std::string_view kPrefixes[] = {"SDL_", "SDL.", "btBullet"};
   static constexpr std::string_view kFiles[] = {"sqlite3.h", "gmp.h", "gmpxx.h", "tiny_gltf.h"};
   for (std::string_view folder : kFolders) {

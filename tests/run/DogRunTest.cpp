@@ -201,9 +201,9 @@ TEST_F(DogRunTest, TheJetpackBurnsOnlyAfterTheFirstSecondAndOnlyWhileHeld) {
   const float lockAtStart = flight->lockframe;
   while (flight->JetpackTime > 0.0f && frames++ < 400) Hold(true);
   EXPECT_NEAR(flight->lockframe - lockAtStart, 1.0f, 0.021f);
-  EXPECT_EQ(game::MusicSystem::SoundLoopNow(), game::SoundName::Jetpack) << "the last burning step starts it again";
+  EXPECT_EQ(game::MusicSystem::Instance()->SoundLoopNow, game::SoundName::Jetpack) << "the last burning step starts it again";
   Hold(true);
-  EXPECT_EQ(game::MusicSystem::SoundLoopNow(), game::SoundName::None);
+  EXPECT_EQ(game::MusicSystem::Instance()->SoundLoopNow, game::SoundName::None);
   EXPECT_FLOAT_EQ(Game()->ImageEnergyTank->fillAmount(), 0.0f);
 }
 

@@ -32,6 +32,7 @@
 #include "popups/TutorialSystem.h"
 #include "services/AdsSystem.h"
 #include "services/MusicSystem.h"
+#include "services/data/SoundCache.h"
 #include "ui/DpiSystem.h"
 #include "ui/UIStation.h"
 
@@ -66,11 +67,12 @@ class GameSceneShot : public HeadlessSceneTest {
     std::ofstream(folder_ / "catalog.json") << j.dump();
     store_ = std::make_unique<engine::AssetStore>(engine_, (folder_ / "catalog.json").string());
     store_->SetLockstep(true);
-    // What the boot's preload caches: the language fonts.
+    // What the boot's preload caches: the language fonts and the sounds.
     for (const char* font : {"Baloo-Regular", "GenJyuuGothic-P-Bold", "FZHei"}) {
       game::ResourceStation::AddAssetToPool(game::ResourceStation::Key(game::eBundle::Font, font),
                                             game::ResourceStation::LoadRichFont(font));
     }
+    sound_test::CacheSounds(*store_);
     game::RegisterBuildScenes(engine_.Scenes());
   }
 

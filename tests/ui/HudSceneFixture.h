@@ -45,6 +45,7 @@
 #include "popups/TutorialSystem.h"
 #include "run/DogControler.h"
 #include "services/MusicSystem.h"
+#include "services/data/SoundCache.h"
 #include "ui/BottomGroup.h"
 #include "ui/CanvasMain.h"
 #include "ui/DpiSystem.h"
@@ -98,9 +99,9 @@ class HudSceneFixture : public content_test::ContentFixture {
     Open().SetLockstep(true);
   }
 
-  // The UI atlas, the language fonts and the popups' pop-in curve, as the boot's preload
-  // caches them. The atlas is decoded once for the whole test program (no GL here, so
-  // it is plain pixels) and handed to each test's store.
+  // The UI atlas, the language fonts, the sounds and the popups' pop-in curve, as the
+  // boot's preload caches them. The atlas is decoded once for the whole test program (no
+  // GL here, so it is plain pixels) and handed to each test's store.
   void CacheBootAssets() {
     static std::shared_ptr<engine::SpriteAtlas> atlas;
     if (!atlas) {
@@ -114,6 +115,7 @@ class HudSceneFixture : public content_test::ContentFixture {
       game::ResourceStation::AddAssetToPool(game::ResourceStation::Key(game::eBundle::Font, font),
                                             game::ResourceStation::LoadRichFont(font));
     }
+    sound_test::CacheSounds(*store);
     auto curve = Start(game::ResourceStation::AddressLoad<engine::DataObject>(
         game::eBundle::DataObject, game::GUIBase::kScaleCurveFile, game::sFileExtension::DataObject));
     ASSERT_TRUE(Finish(curve));

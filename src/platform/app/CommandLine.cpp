@@ -113,6 +113,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
                                ->type_name("T:FILE")
                                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
                                ->allow_extra_args(false);
+  auto* audioOutOption =
+      app.add_option("--audio-out", options.AudioOut, "Headless: write the mixed sound to a 44.1 kHz WAV file")
+          ->type_name("FILE.wav");
   app.add_flag("--notifications", options.Notifications, "Show local notifications");
 
   // CLI11 wants the arguments in reverse order, without the program name.
@@ -149,6 +152,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (*screenshotOption)
       for (const std::string& request : screenshots) ParseScreenshot(request, options);
+    if (*audioOutOption) {
+      RequireNonEmpty("--audio-out", options.AudioOut);
+      if (!options.Headless) throw UsageError{"--audio-out records a headless run: add --headless"};
+    }
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;
     result.ExitCode = 0;

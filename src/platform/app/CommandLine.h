@@ -28,6 +28,7 @@ struct CommandLineOptions {
   std::optional<double> Seconds;               // run for this much game time, then quit
   std::optional<int64_t> Frames;               // or for this many frames
   std::vector<ScreenshotRequest> Screenshots;  // in command-line order
+  std::string AudioOut;                        // headless: the mixed sound goes to this WAV file
   bool Notifications = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/assets/ComponentRegistry.h"
 #include "platform/assets/TemplateSpawner.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/SceneSwitch.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/render/EffectComponents.h"
@@ -16,6 +17,7 @@ void RegisterEngineComponents() {
   RegisterTemplateSpawner();
   RegisterUIComponents();
   RegisterPhysicsComponents();
+  RegisterAudioComponents();
   ComponentRegistry::Instance()
       .Register<SceneSwitch>("SceneSwitch")
       .Field("buildIndex", &SceneSwitch::buildIndex)

@@ -62,11 +62,14 @@ class SpriteAtlas final : public Asset {
   std::shared_ptr<Sprite> GetSprite(const std::string& spriteName) const;
 };
 
-// Sound or music; the bytes of the file until the audio module decodes them.
+struct AudioPcm;  // see platform/audio/AudioPcm.h
+
+// Sound or music: the file's bytes until the audio module decodes them into samples.
 class AudioClip final : public Asset {
  public:
   std::vector<uint8_t> bytes;
   std::string format;  // "wav", "mp3"
+  std::shared_ptr<const AudioPcm> pcm;  // null until decoded
 };
 
 // A font: the file to open and the face inside it (collections hold several).

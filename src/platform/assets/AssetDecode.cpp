@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/assets/Prefab.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/Model.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -226,6 +227,7 @@ DecodedAsset Decode(AssetKind kind, const std::string& path, int faceIndex, cons
       auto clip = std::make_shared<AudioClip>();
       clip->format = LowerExtension(path);
       clip->bytes.assign(bytes.begin(), bytes.end());
+      if (!DecodeAudioClip(*clip, error)) return Fail(file + ": not a sound the mixer can read (" + error + ")");
       return {clip, {}};
     }
     case AssetKind::DataObject:

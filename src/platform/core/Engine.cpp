@@ -134,6 +134,7 @@ void Engine::Step(int64_t frameMicros, const std::function<void()>& pump) {
   time_.deltaUs = scaledUs;
   time_.timeUs += scaledUs;
 
+  if (audioMix_) audioMix_();
   if (beforeFrame_) beforeFrame_();
   RunPosted();
   ProcessDestroyQueue();  // whatever the event handlers and posted work destroyed

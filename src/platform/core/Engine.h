@@ -2,7 +2,8 @@
 // The engine: one per running game (tests make their own). It owns the scenes, the
 // routine scheduler, the tweens, the input state, the clocks and the random source,
 // and runs the frame in this order:
-//   events and input (the host's pump); scene loads; Start calls; fixed steps of 0.02 s
+//   events and input (the host's pump); the clocks move on and the sound of that time
+//   is mixed; scene loads; Start calls; fixed steps of 0.02 s
 //   of scaled time (FixedUpdate of all, the physics step, routines waiting for the end
 //   of a physics step); touches to UI objects; Update of all; routines, timers and
 //   tweens; LateUpdate; render;
@@ -85,6 +86,9 @@ class Engine {
   void SetPointerEvents(std::function<void()> events) { pointerEvents_ = std::move(events); }
   // Draws the frame (the renderer installs itself here).
   void SetRender(std::function<void()> render) { render_ = std::move(render); }
+  // Mixes the sound of the time the clocks just moved on by, as the sources were left
+  // by the frames before (a headless capture installs itself here).
+  void SetAudioMix(std::function<void()> mix) { audioMix_ = std::move(mix); }
 
   // Application lifecycle, delivered to every awake component of an active object.
   void SendApplicationPause(bool paused);
@@ -158,6 +162,7 @@ class Engine {
 
   std::function<void(float)> physicsStep_;
   std::function<void()> render_;
+  std::function<void()> audioMix_;
   std::function<void()> pointerEvents_;
   std::function<void()> beforeFrame_;
   mutable std::mutex postMutex_;

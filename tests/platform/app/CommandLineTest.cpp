@@ -25,6 +25,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
   EXPECT_FALSE(o.Seconds.has_value());
   EXPECT_FALSE(o.Frames.has_value());
   EXPECT_TRUE(o.Screenshots.empty());
+  EXPECT_TRUE(o.AudioOut.empty()) << "no capture: a headless run mixes nothing";
 }
 
 TEST(CommandLineTest, ParsesEveryOption) {
@@ -50,6 +51,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                           "1.5:a.png",
                                           "--screenshot",
                                           "0:dir/b:c.png",
+                                          "--audio-out",
+                                          "run.wav",
                                           "--notifications"});
   ASSERT_FALSE(result.Exit) << result.Message;
   const CommandLineOptions& o = result.Options;
@@ -73,6 +76,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(o.Screenshots[0].File, "a.png");
   EXPECT_EQ(o.Screenshots[1].Time, 0);
   EXPECT_EQ(o.Screenshots[1].File, "dir/b:c.png");  // split at the first colon only
+  EXPECT_EQ(o.AudioOut, "run.wav");
   EXPECT_TRUE(o.Notifications);
 }
 
@@ -137,6 +141,8 @@ TEST(CommandLineTest, RejectsBadValuesWithOneLineMessage) {
       {{"--locale", ""}, R"(--locale: expected a tag of letters, digits, '-' and '_', got "")"},
       {{"--locale", "en US"}, R"(--locale: expected a tag of letters, digits, '-' and '_', got "en US")"},
       {{"--data-dir", ""}, R"(--data-dir: expected a non-empty path, got "")"},
+      {{"--headless", "--audio-out", ""}, R"(--audio-out: expected a non-empty path, got "")"},
+      {{"--audio-out", "run.wav"}, "--audio-out records a headless run: add --headless"},
       {{"--bogus"}, R"(unknown option "--bogus")"},
       {{"--bogus=1"}, R"(unknown option "--bogus")"},
       {{"--headless", "level.script"}, R"(unexpected argument "level.script")"},
