@@ -2,6 +2,7 @@
 
 #include "avatar/AvatarComponents.h"
 #include "content/ContentComponents.h"
+#include "devtools/DevtoolsComponents.h"
 #include "economy/EconomyComponents.h"
 #include "flow/FlowComponents.h"
 #include "popups/PopupComponents.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
   RegisterEconomyComponents();
   RegisterAvatarComponents();
   RegisterPopupComponents();
+  RegisterDevtoolsComponents();
 }
 
 }  // namespace game

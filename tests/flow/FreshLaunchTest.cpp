@@ -117,7 +117,7 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
          Cheater::UpdateNowHeight(glm::vec3(0.0f, 12.0f, 80.0f));
          Cheater::UpdateNowVelocity(glm::vec3(0.0f, 3.0f, 20.0f));
        },
-       [] { return Cheater::NowPosition() == glm::vec3(0.0f) && Cheater::NowVelocity() == glm::vec3(0.0f); }},
+       [] { return Cheater::NowPosition() == glm::vec3(0.0f) && Cheater::NowVelocityValue() == glm::vec3(0.0f); }},
       {"AdsSystem", [] { (void)AdsSystem::Instance(); }, Unmade<AdsSystem>},
       {"PlayerDataSystem", [] { (void)PlayerDataSystem::Instance(); }, Unmade<PlayerDataSystem>},
       {"DpiSystem", [] { (void)DpiSystem::Instance(); }, Unmade<DpiSystem>},
