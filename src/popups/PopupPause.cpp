@@ -1,6 +1,7 @@
 #include "popups/PopupPause.h"
 
 #include "platform/core/Engine.h"
+#include "services/MusicSystem.h"
 #include "ui/UIStation.h"
 
 namespace game {
@@ -21,8 +22,10 @@ void PopupPause::Show() {
   engine::Time::SetTimeScale(0.0f);
 }
 
-// The button sound comes with the game's sounds.
-void PopupPause::Close() { Hide(); }
+void PopupPause::Close() {
+  MusicSystem::PlaySound(SoundName::ButtonNo);
+  Hide();
+}
 
 void PopupPause::Hide() {
   GUIBase::Hide();
