@@ -33,6 +33,7 @@
 #include "flow/GameSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
+#include "popups/TutorialSystem.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/assets/Asset.h"
@@ -106,6 +107,8 @@ class RunScene {
     game::PlayerPrefsSystem::SetNowLanguage(game::eLanguage::EN);
     // The boot has run (the game system does not send the game back to it).
     game::PlayerPrefsSystem::IsLoading = true;
+    // A player who has seen the control tips: a tip would stop the run until closed.
+    game::TutorialSystem::Instance().Initialize(game::eFeatureTip{3});
     renderer_.Install(engine_);
     physics_.Install(engine_);
     ui_.Install(engine_, renderer_);

@@ -2,6 +2,7 @@
 
 #include "avatar/AvatarComponents.h"
 #include "content/ContentComponents.h"
+#include "devtools/DevtoolsComponents.h"
 #include "economy/EconomyComponents.h"
 #include "flow/FlowComponents.h"
 #include "popups/PopupComponents.h"
@@ -20,6 +21,7 @@ void RegisterGameComponents() {
   RegisterAvatarComponents();
   RegisterPopupComponents();
   RegisterServiceComponents();
+  RegisterDevtoolsComponents();
 }
 
 }  // namespace game

@@ -30,6 +30,11 @@ constexpr int MaxPlayTimes = 3;
 constexpr std::array<std::string_view, 4> LanguageNames = {"EN", "ZH_TW", "ZH_CH", "JA"};
 
 bool GetSwitch(const char* key) { return PlayerPrefs::GetInt(key, 0) != 0; }
+
+// The keys that carry progress (the save slot, the offline minutes, the counters) are
+// not written again once the progress was deleted in this run, so the next start
+// begins anew; the settings (language, mute switches) stay the player's to change.
+bool ProgressDeleted() { return PlayerPrefsSystem::IsDelete; }
 void SetSwitch(const char* key, bool on) { PlayerPrefs::SetInt(key, on ? 1 : 0); }
 
 }  // namespace
@@ -61,21 +66,29 @@ void PlayerPrefsSystem::SetIsMuteBGM(bool value) { SetSwitch(KeyIsMuteBGM, value
 bool PlayerPrefsSystem::IsMuteSound() { return GetSwitch(KeyIsMuteSound); }
 void PlayerPrefsSystem::SetIsMuteSound(bool value) { SetSwitch(KeyIsMuteSound, value); }
 bool PlayerPrefsSystem::IsLoadBackupData() { return GetSwitch(KeyIsLoadBackupData); }
-void PlayerPrefsSystem::SetIsLoadBackupData(bool value) { SetSwitch(KeyIsLoadBackupData, value); }
+void PlayerPrefsSystem::SetIsLoadBackupData(bool value) {
+  if (!ProgressDeleted()) SetSwitch(KeyIsLoadBackupData, value);
+}
 
 float PlayerPrefsSystem::OfflineSaveMin() { return PlayerPrefs::GetFloat(KeyOfflineSaveMin, 0.0f); }
-void PlayerPrefsSystem::SetOfflineSaveMin(float value) { PlayerPrefs::SetFloat(KeyOfflineSaveMin, value); }
+void PlayerPrefsSystem::SetOfflineSaveMin(float value) {
+  if (!ProgressDeleted()) PlayerPrefs::SetFloat(KeyOfflineSaveMin, value);
+}
 
 int PlayerPrefsSystem::LastLevelUp() { return PlayerPrefs::GetInt(KeyLastLevelUp, 0); }
-void PlayerPrefsSystem::SetLastLevelUp(int value) { PlayerPrefs::SetInt(KeyLastLevelUp, value); }
+void PlayerPrefsSystem::SetLastLevelUp(int value) {
+  if (!ProgressDeleted()) PlayerPrefs::SetInt(KeyLastLevelUp, value);
+}
 
 int PlayerPrefsSystem::ShowRateUsTimes() { return PlayerPrefs::GetInt(KeyShowRateUsTimes, 0); }
 void PlayerPrefsSystem::SetShowRateUsTimes(int value) {
-  PlayerPrefs::SetInt(KeyShowRateUsTimes, std::min(value, MaxShowRateUsTimes));
+  if (!ProgressDeleted()) PlayerPrefs::SetInt(KeyShowRateUsTimes, std::min(value, MaxShowRateUsTimes));
 }
 
 int PlayerPrefsSystem::PlayTimes() { return PlayerPrefs::GetInt(KeyPlayTimes, 0); }
-void PlayerPrefsSystem::SetPlayTimes(int value) { PlayerPrefs::SetInt(KeyPlayTimes, std::min(value, MaxPlayTimes)); }
+void PlayerPrefsSystem::SetPlayTimes(int value) {
+  if (!ProgressDeleted()) PlayerPrefs::SetInt(KeyPlayTimes, std::min(value, MaxPlayTimes));
+}
 
 void PlayerPrefsSystem::DeleteAll() {
   for (const char* key : AllKeys) PlayerPrefs::DeleteKey(key);

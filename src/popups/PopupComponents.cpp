@@ -1,11 +1,13 @@
 #include "popups/PopupComponents.h"
 
 #include "platform/assets/ComponentRegistry.h"
+#include "popups/PopupComingSoon.h"
 #include "popups/PopupLoading.h"
 #include "popups/PopupOption.h"
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
 #include "popups/PopupRateUs.h"
+#include "popups/PopupTutorial.h"
 
 namespace game {
 
@@ -35,6 +37,14 @@ void RegisterPopupComponents() {
   registry.Register<PopupLoading>("PopupLoading")
       .Field("BlockImage", &PopupLoading::BlockImage)
       .Field("ImageLoading", &PopupLoading::ImageLoading);
+  registry.Register<PopupTutorial>("PopupTutorial")
+      .Field("popupGroup", &PopupTutorial::popupGroup)
+      .Field("PromptTapToStart", &PopupTutorial::PromptTapToStart)
+      .Field("PromptHoldToBoost", &PopupTutorial::PromptHoldToBoost)
+      .Field("ButtonClose", &PopupTutorial::ButtonClose);
+  registry.Register<PopupComingSoon>("PopupComingSoon")
+      .Field("popupGroup", &PopupComingSoon::popupGroup)
+      .Field("ButtonClose", &PopupComingSoon::ButtonClose);
 }
 
 }  // namespace game

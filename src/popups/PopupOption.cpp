@@ -99,8 +99,7 @@ void PopupOption::RateUs() {
 }
 
 void PopupOption::ShowForce(engine::GameObject& /*go*/) {
-  Cheater::SetCheatingForce(!Cheater::CheatingForce());
-  Cheater::ShowForce(Cheater::CheatingForce());
+  Cheater::ToggleForce();
 }
 
 void PopupOption::Close() {

@@ -25,7 +25,7 @@ class PopupPause final : public GUIBase {
 
   // The base show; game time stops.
   void Show() override;
-  // The close button: hides the popup.
+  // The close button: the "no" sound, then Hide.
   void Close();
   // The base hide; leaves the queue; game time runs again.
   void Hide() override;

@@ -1,9 +1,9 @@
 #pragma once
 // The tutorial. It keeps the tips the player has seen (given at start-up from the save,
-// written back to the save when one more is seen) and is the subject that tells the popup queue while a tutorial step holds
-// the screen (so no queued popup comes up over it); the tips themselves come with the
-// tutorial work. It also observes the popup layer's open state, which it does not act
-// on yet.
+// written back to the save when one more is seen; the tip popups show them) and is the
+// subject that tells the popup queue while a tutorial step holds the screen (so no
+// queued popup comes up over it). It also observes the popup layer's open state, which
+// it does not act on yet.
 #include <cstdint>
 #include <vector>
 

@@ -124,7 +124,7 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
          Cheater::UpdateNowHeight(glm::vec3(0.0f, 12.0f, 80.0f));
          Cheater::UpdateNowVelocity(glm::vec3(0.0f, 3.0f, 20.0f));
        },
-       [] { return Cheater::NowPosition() == glm::vec3(0.0f) && Cheater::NowVelocity() == glm::vec3(0.0f); }},
+       [] { return Cheater::NowPosition() == glm::vec3(0.0f) && Cheater::NowVelocityValue() == glm::vec3(0.0f); }},
       {"AdsSystem", [] { (void)AdsSystem::Instance(); }, Unmade<AdsSystem>},
       {"PlayerDataSystem", [] { (void)PlayerDataSystem::Instance(); }, Unmade<PlayerDataSystem>},
       {"DpiSystem", [] { (void)DpiSystem::Instance(); }, Unmade<DpiSystem>},
@@ -144,17 +144,6 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
        [] {
          return !engine::Application::isDeveloperMode() && !engine::Application::isEditor() &&
                 engine::Application::version().empty();
-       }},
-      // After the switches above: the toggle only turns on in developer mode, so the check
-      // turns developer mode on again to see the toggle itself.
-      {"Cheater readout toggle", [] { Cheater::SetCheatingForce(true); },
-       [] {
-         engine::AppInfo developer;
-         developer.DeveloperMode = true;
-         engine::Application::SetInfo(developer);
-         const bool off = !Cheater::CheatingForce();
-         engine::Application::SetInfo({});
-         return off;
        }},
       {"AtlasCache", [=] { engine::AtlasCache::Add(atlas); },
        [] { return engine::AtlasCache::Find("Assets/Atlases/UIAtlas.atlas") == nullptr; }},

@@ -155,5 +155,25 @@ TEST_F(PlayerPrefsSystemTest, DeleteAllClearsOnlyItsOwnKeys) {
   EXPECT_EQ(PlayerPrefs::GetString("GameSave1"), "{\"AppVersion\":\"1\"}");
 }
 
+// After the progress was deleted the run's later progress writes (the offline minutes on
+// a return, the counters at the end of a run, the save slot flag) store nothing, so the
+// next start begins anew; the settings are still the player's to change.
+TEST_F(PlayerPrefsSystemTest, AfterDeleteAllTheProgressKeysAreNotWrittenAgain) {
+  PlayerPrefsSystem::DeleteAll();
+  PlayerPrefsSystem::SetIsLoadBackupData(true);
+  PlayerPrefsSystem::SetOfflineSaveMin(30.0f);
+  PlayerPrefsSystem::SetLastLevelUp(2);
+  PlayerPrefsSystem::SetShowRateUsTimes(2);
+  PlayerPrefsSystem::SetPlayTimes(2);
+  for (const char* key : {"IsLoadBackupData", "OfflineSaveMin", "LastLevelUp", "ShowRateUsTimes", "PlayTimes"})
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+  ExpectAllDefaults();
+
+  PlayerPrefsSystem::SetNowLanguage(eLanguage::JA);
+  PlayerPrefsSystem::SetIsMuteBGM(true);
+  EXPECT_EQ(PlayerPrefsSystem::NowLanguage(), eLanguage::JA);
+  EXPECT_TRUE(PlayerPrefsSystem::IsMuteBGM());
+}
+
 }  // namespace
 }  // namespace game

@@ -126,6 +126,13 @@ TEST_F(OptionPopupTest, TheRateButtonOpensTheGamesStorePageAndTheCloseButtonSays
   EXPECT_FALSE(MusicSystem::IsVolumeDown());
 }
 
+// The developer panel's readout group is up.
+bool ReadoutsShown() {
+  const Cheater* panel = Cheater::Current();
+  const engine::GameObject* group = panel ? panel->NowStatusGroup.Get() : nullptr;
+  return group && group->activeSelf();
+}
+
 TEST_F(OptionPopupTest, TheHiddenImageTogglesTheReadoutsOnlyInDeveloperMode) {
   const struct {
     bool developer;
@@ -142,9 +149,9 @@ TEST_F(OptionPopupTest, TheHiddenImageTogglesTheReadoutsOnlyInDeveloperMode) {
     PopupOption* popup = Open();
     ASSERT_TRUE(popup);
     TapPart(popup, "CheatImage");
-    EXPECT_EQ(Cheater::IsForceShown(), c.shownAfterOne);
+    EXPECT_EQ(ReadoutsShown(), c.shownAfterOne);
     TapPart(popup, "CheatImage");
-    EXPECT_EQ(Cheater::IsForceShown(), c.shownAfterTwo);
+    EXPECT_EQ(ReadoutsShown(), c.shownAfterTwo);
     EXPECT_TRUE(UIStation::IsOpen(eUI::Option));
     TapPart(popup, "ButtonClose");
   }

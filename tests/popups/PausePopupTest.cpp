@@ -3,32 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "flow/data/BootFixture.h"
+#include "popups/data/BootedPopupFixture.h"
 #include "platform/core/Engine.h"
+#include "popups/PopupLoading.h"
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
+#include "services/MusicSystem.h"
 
 namespace game {
 namespace {
 
-class PausePopupTest : public flow_test::BootFixture {
- protected:
-  void SetUp() override {
-    BootFixture::SetUp();
-    OpenBootCatalog();
-    ASSERT_TRUE(Boot());
-    station = UIStation::Current();
-    ASSERT_TRUE(station);
-  }
-
-  template <class T>
-  T* Popup() {
-    const auto it = UIStation::collection->find(T::UIType);
-    return it == UIStation::collection->end() ? nullptr : dynamic_cast<T*>(it->second.Get());
-  }
-
-  UIStation* station = nullptr;
-};
+using PausePopupTest = popups_test::BootedPopupFixture;
 
 TEST_F(PausePopupTest, FreezesTheGameUntilItsButtonResumesIt) {
   station->AddToLine(eUI::Pause, &PopupPause::PopShow);
@@ -43,6 +28,7 @@ TEST_F(PausePopupTest, FreezesTheGameUntilItsButtonResumesIt) {
   ASSERT_TRUE(pause);
   ASSERT_TRUE(pause->ButtonClose);
   pause->ButtonClose->Click();
+  EXPECT_EQ(MusicSystem::LastSound(), SoundName::ButtonNo);
   EXPECT_FALSE(UIStation::IsOpen(eUI::Pause));
   EXPECT_FALSE(station->IsLiningUp(eUI::Pause));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
@@ -63,9 +49,11 @@ TEST_F(PausePopupTest, TheQuitQuestionEndsTheAppOnYesAndGoesAwayOnNoOrBack) {
   StepFrames(40);  // the panel has popped in
   EXPECT_EQ(quit->PopupGroupRect->transform().localScale(), glm::vec3(1.0f));
 
+  const int sounds = MusicSystem::SoundCount();
   quit->ButtonNo->Click();
   EXPECT_FALSE(UIStation::IsOpen(eUI::Quit));
   EXPECT_FALSE(engine.QuitRequested());
+  EXPECT_EQ(MusicSystem::SoundCount(), sounds);  // no closes silently
 
   PressKey(engine::KeyCode::Escape);
   ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::Quit); }));
@@ -91,6 +79,27 @@ TEST_F(PausePopupTest, TheQuitQuestionOverTheFrozenGameComesUpAtFullSize) {
   quit->ButtonNo->Click();
   EXPECT_TRUE(UIStation::IsOpen(eUI::Pause));
   EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+TEST_F(PausePopupTest, TheBackKeyDoesNotTakeTheLoadingBlockerAway) {
+  UIStation::Show<PopupLoading>();
+  ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::Loading); }));
+  PopupLoading* loading = Popup<PopupLoading>();
+  ASSERT_TRUE(loading && loading->BlockImage && loading->ImageLoading);
+  EXPECT_EQ(loading->BlockImage->color.r, 0.0f);
+  EXPECT_NEAR(loading->BlockImage->color.a, 128.0f / 255.0f, 1e-6f);
+
+  // The back key brings the quit question over the blocker; giving the back action to
+  // the topmost popup twice takes the question away, never the blocker.
+  PressKey(engine::KeyCode::Escape);
+  ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::Quit); }));
+  EXPECT_TRUE(station->EscapeDo());
+  EXPECT_FALSE(UIStation::IsOpen(eUI::Quit));
+  EXPECT_TRUE(station->EscapeDo());
+  StepFrames(2);
+  EXPECT_TRUE(UIStation::IsOpen(eUI::Loading));
+  loading->Hide();
+  EXPECT_FALSE(UIStation::IsOpen(eUI::Loading));
 }
 
 }  // namespace

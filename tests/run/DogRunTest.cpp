@@ -9,6 +9,7 @@
 #include "economy/ValueSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "popups/PopupTutorial.h"
 #include "popups/TutorialSystem.h"
 #include "run/DogStates.h"
 #include "run/StreetControler.h"
@@ -28,7 +29,11 @@ class DogRunTest : public hud_test::HudSceneFixture {
   void SetUp() override {
     HudSceneFixture::SetUp();
     physics_.Install(engine);
+    // A player who has seen the control tips: a tip would stop the run until closed.
+    game::TutorialSystem::Instance().Initialize(kTipsSeen);
   }
+
+  static constexpr game::eFeatureTip kTipsSeen{3};
 
   // The game scene with the dog's first model loaded and the Idle state entered.
   void LoadRun() {
@@ -40,6 +45,14 @@ class DogRunTest : public hud_test::HudSceneFixture {
   void StartRun() {
     TapCanvas({540, 1250});
     ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Opening);
+  }
+  // The start tap, the dog put at the mark and the take-off tap: the dog flies.
+  void TakeOffAtTheMark() {
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    PlaceAt(0.1f);
+    StepFrames(1);
+    Press();
+    ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
   }
   // A press (any mouse button) on one frame, released on the next.
   void Press() {
@@ -168,11 +181,7 @@ TEST_F(DogRunTest, WithoutATapTheTakeOffFailsAfterFourPointSixSecondsAndStillSco
 
 TEST_F(DogRunTest, TheJetpackBurnsOnlyAfterTheFirstSecondAndOnlyWhileHeld) {
   ASSERT_NO_FATAL_FAILURE(LoadRun());
-  ASSERT_NO_FATAL_FAILURE(StartRun());
-  PlaceAt(0.1f);
-  StepFrames(1);
-  Press();
-  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
+  ASSERT_NO_FATAL_FAILURE(TakeOffAtTheMark());
   auto* flight = dynamic_cast<DogStateFlying*>(Dog()->CurrentState());
   ASSERT_NE(flight, nullptr);
   EXPECT_FLOAT_EQ(flight->JetpackTime, 1.0f) << "Jetpack level 1";
@@ -207,14 +216,53 @@ TEST_F(DogRunTest, TheJetpackBurnsOnlyAfterTheFirstSecondAndOnlyWhileHeld) {
   EXPECT_FLOAT_EQ(Game()->ImageEnergyTank->fillAmount(), 0.0f);
 }
 
-TEST_F(DogRunTest, TheFlightAsksForTheStreetAheadAndEndsOnTheGround) {
+// A new player's run stops for the tap tip 1.75 s into the run-up and for the hold tip
+// when the flight display comes up; a tip closed once is not asked for again.
+TEST_F(DogRunTest, ANewPlayersRunStopsForTheTapTipAndTheHoldTip) {
+  game::TutorialSystem::Instance().Initialize(game::eFeatureTip::None);
   ASSERT_NO_FATAL_FAILURE(LoadRun());
-  ASSERT_EQ(Street()->NowStreet(), 3) << "blocks 0 to 2 from the dog's first frame";
   ASSERT_NO_FATAL_FAILURE(StartRun());
+  game::UIStation* station = game::UIStation::Current();
+  StepSeconds(1.7);
+  EXPECT_FALSE(station->IsLiningUp(game::eUI::Tutorial));
+  ASSERT_TRUE(StepUntil([] { return game::UIStation::IsOpen(game::eUI::Tutorial); }, 10));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+  EXPECT_EQ(Dog()->DogStateNow, eDogStateNow::Opening);
+
+  const auto close = [this] {
+    StepSeconds(2.05);
+    auto* tip = dynamic_cast<game::PopupTutorial*>(game::UIStation::collection->at(game::eUI::Tutorial).Get());
+    ASSERT_NE(tip, nullptr);
+    tip->ButtonClose->Click();
+  };
+  ASSERT_NO_FATAL_FAILURE(close());
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   PlaceAt(0.1f);
   StepFrames(1);
   Press();
-  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
+  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying) << "the tap after the tip takes off";
+  auto* flight = dynamic_cast<DogStateFlying*>(Dog()->CurrentState());
+  ASSERT_NE(flight, nullptr);
+  ASSERT_TRUE(StepUntil([flight] { return flight->IsShowUI; }, 90));
+  ASSERT_TRUE(StepUntil([] { return game::UIStation::IsOpen(game::eUI::Tutorial); }, 10));
+  auto* tip = dynamic_cast<game::PopupTutorial*>(game::UIStation::collection->at(game::eUI::Tutorial).Get());
+  EXPECT_EQ(tip->FeatureTip, game::eFeatureTip::HoldToBoost);
+  ASSERT_NO_FATAL_FAILURE(close());
+  EXPECT_TRUE(game::TutorialSystem::Instance().HadTip(kTipsSeen));
+
+  // The next run asks for neither.
+  ASSERT_GT(SecondsUntil(eDogStateNow::Ending, 30.0), 0.0);
+  Dog()->ResetGame();
+  Dog()->SetState(eDogStateNow::Opening);
+  StepSeconds(2.0);
+  EXPECT_FALSE(station->IsLiningUp(game::eUI::Tutorial));
+  EXPECT_FALSE(game::UIStation::IsOpen(game::eUI::Tutorial));
+}
+
+TEST_F(DogRunTest, TheFlightAsksForTheStreetAheadAndEndsOnTheGround) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_EQ(Street()->NowStreet(), 3) << "blocks 0 to 2 from the dog's first frame";
+  ASSERT_NO_FATAL_FAILURE(TakeOffAtTheMark());
   // Blocks 1 and 2 are shown again, block 3 is loaded once the dog is past 0.
   ASSERT_TRUE(StepUntil([this] { return Street()->NowStreet() == 4; }, 30));
   engine::GameObject* block3 = Street()->StreetBlocks.at(3).Get();

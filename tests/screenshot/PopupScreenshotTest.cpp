@@ -82,13 +82,18 @@ class PopupScreenshotTest : public HeadlessSceneTest, public ::testing::WithPara
     std::ifstream in(real);
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(j.is_object() && j.contains("entries")) << "cannot read " << real;
+    const std::string sampleAddress = "Assets/Templates/UI/PopupComingSoon.prefab";
+    nlohmann::json entries = nlohmann::json::array();
     for (auto& entry : j["entries"]) {
+      if (entry[0].get<std::string>() == sampleAddress) continue;  // the sample stands in for it
       for (auto& location : entry[1]) {
         const fs::path l = location.get<std::string>();
         if (!l.is_absolute()) location = (real.parent_path() / l).lexically_normal().string();
       }
+      entries.push_back(entry);
     }
-    j["entries"].push_back({"Assets/Templates/UI/PopupComingSoon.prefab", {game_test::SamplePopupFile()}});
+    entries.push_back({sampleAddress, {game_test::SamplePopupFile()}});
+    j["entries"] = entries;
     std::ofstream(folder_ / "catalog.json") << j.dump();
     store_ = std::make_unique<engine::AssetStore>(engine_, (folder_ / "catalog.json").string());
     store_->SetLockstep(true);

@@ -23,15 +23,18 @@ TEST(RunScreenshotTest, TakeOffFlightAndTheEarning) {
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const std::string script = ArtefactPath("run.script");
-  std::ofstream(script) << "2.0 tap\n4.7 tap\n5.7 hold 1.6\n22 click PopupEarn/ButtonGet\n23 quit\n";
+  // A first run: each control tip comes up and is closed once its button shows.
+  std::ofstream(script) << "2.0 tap\n6.0 click PopupTutorial/ButtonClose\n6.933 tap\n"
+                           "10.1 click PopupTutorial/ButtonClose\n10.117 hold 1.6\n"
+                           "27 click PopupEarn/ButtonGet\n28 quit\n";
   const std::string takeOff = ArtefactPath("run_take_off.png");
   const std::string flight = ArtefactPath("run_mid_flight.png");
   const std::string earn = ArtefactPath("run_earn_popup.png");
   std::string output;
   const int status = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(DOGJUMP_EXE) +
                                     " --headless --script " + script + " --data-dir " + data +
-                                    " --screenshot 4.95:" + takeOff + " --screenshot 8:" + flight +
-                                    " --screenshot 21:" + earn,
+                                    " --screenshot 7.183:" + takeOff + " --screenshot 12.4:" + flight +
+                                    " --screenshot 26:" + earn,
                                 output);
   ASSERT_EQ(status, 0) << output;
   EXPECT_EQ(output.find("[error]"), std::string::npos) << output;

@@ -509,25 +509,85 @@ Canvas IconDefault() {
   return c;
 }
 
-// A white glove pointing up, for the tutorial tips, leaning a little to the left.
+// A white glove pointing up, leaning a little to the left: drawn in a 96 px box centred
+// at c, scaled to s px; press > 0 squashes it onto its fingertip, as a tap does.
+void HandIcon(Canvas& out, V2 c, float s, float press = 0.0f) {
+  Canvas l(out.width(), out.height());
+  const float k = s / 96.0f;
+  auto P = [&](float x, float y) { return V2{c.x + (x - 48.0f) * k, c.y + (y - 48.0f) * k}; };
+  auto B = [&](float x0, float y0, float x1, float y1) { return Box{P(x0, y0).x, P(x0, y0).y, P(x1, y1).x, P(x1, y1).y}; };
+  const V2 pivot = P(52, 60);
+  auto T = [&](const Shape& sh) {
+    const Shape turned = Rotate(sh, pivot, -12.0f);
+    return press > 0.0f ? Scale(turned, P(46, 12), 1.0f + press * 0.08f, 1.0f - press * 0.12f) : turned;
+  };
+  const Shape finger = Capsule(P(46, 12), P(46, 52), 9.5f * k);
+  const Shape palm = RoundRect(B(32, 42, 76, 84), 16.0f * k);
+  const Shape knuckles = Circle(P(70, 51), 9.0f * k) | Circle(P(72, 63), 9.0f * k) | Circle(P(70, 75), 8.5f * k);
+  const Shape thumb = Capsule(P(36, 66), P(22, 50), 8.0f * k);
+  l.Fill(T(Blend(palm, knuckles, 4.0f * k) | finger | thumb), Vertical(P(0, 8).y, kWhite, P(0, 88).y, Hex(0xD5DDE7)));
+  // Creases between the curled fingers and at the thumb, and a shine down the finger.
+  for (float y : {57.0f, 69.0f}) l.Fill(T(Capsule(P(60, y), P(70, y), 1.4f * k)), Hex(0x8E9CAD));
+  l.Fill(T(Capsule(P(38, 58), P(44, 64), 1.4f * k)), Hex(0x8E9CAD));
+  l.Fill(T(Capsule(P(42, 18), P(42, 40), 2.6f * k)), Alpha(kWhite, 0.95f));
+  l.Fill(T(RoundRect(B(32, 82, 78, 94), 5.0f * k)), Vertical(P(0, 80).y, Hex(0x6EC6FF), P(0, 96).y, Hex(0x2F8FE0)));
+  l.Fill(T(Capsule(P(36, 86), P(74, 86), 1.4f * k)), Alpha(kWhite, 0.6f));
+  l.OutlineUnder(3.5f * k, kInk);
+  l.DropShadow(static_cast<int>(2 * k), static_cast<int>(3 * k), static_cast<int>(3 * k), kShadow);
+  out.Draw(l, 0, 0);
+}
+
 Canvas IconHand() {
   Canvas c(96, 96);
-  Canvas l(96, 96);
-  const V2 pivot{52, 60};
-  auto T = [&](const Shape& s) { return Rotate(s, pivot, -12.0f); };
-  const Shape finger = Capsule({46, 12}, {46, 52}, 9.5f);
-  const Shape palm = RoundRect({32, 42, 76, 84}, 16.0f);
-  const Shape knuckles = Circle({70, 51}, 9.0f) | Circle({72, 63}, 9.0f) | Circle({70, 75}, 8.5f);
-  const Shape thumb = Capsule({36, 66}, {22, 50}, 8.0f);
-  l.Fill(T(Blend(palm, knuckles, 4.0f) | finger | thumb), Vertical(8, kWhite, 88, Hex(0xD5DDE7)));
-  // Creases between the curled fingers and at the thumb, and a shine down the finger.
-  for (float y : {57.0f, 69.0f}) l.Fill(T(Capsule({60, y}, {70, y}, 1.4f)), Hex(0x8E9CAD));
-  l.Fill(T(Capsule({38, 58}, {44, 64}, 1.4f)), Hex(0x8E9CAD));
-  l.Fill(T(Capsule({42, 18}, {42, 40}, 2.6f)), Alpha(kWhite, 0.95f));
-  l.Fill(T(RoundRect({32, 82, 78, 94}, 5.0f)), Vertical(80, Hex(0x6EC6FF), 96, Hex(0x2F8FE0)));
-  l.Fill(T(Capsule({36, 86}, {74, 86}, 1.4f)), Alpha(kWhite, 0.6f));
-  l.OutlineUnder(3.5f, kInk);
-  l.DropShadow(2, 3, 3, kShadow);
+  HandIcon(c, {48, 48}, 96.0f);
+  return c;
+}
+
+// The tap hint: a glove tapping the ground, rings spreading from its fingertip and a
+// little burst of strokes around them.
+Canvas TipTap() {
+  Canvas c(360, 360);
+  const V2 tip{150, 118};
+  c.Fill(Ellipse({tip.x, tip.y + 8}, 70.0f, 24.0f), Alpha(Hex(0x3AA2F0), 0.18f));
+  for (int i = 0; i < 3; ++i) {
+    const float rx = 34.0f + 26.0f * static_cast<float>(i);
+    c.Fill(Outline(Ellipse({tip.x, tip.y + 8}, rx, rx * 0.36f), 6.0f - 1.5f * static_cast<float>(i)),
+           Alpha(Hex(0x2F8FE0), 0.85f - 0.25f * static_cast<float>(i)));
+  }
+  for (float deg : {-70.0f, -35.0f, 0.0f, 35.0f, 70.0f}) {
+    const V2 a = Polar({tip.x, tip.y - 4}, 58.0f, deg);
+    const V2 b = Polar({tip.x, tip.y - 4}, 84.0f, deg);
+    c.Fill(Capsule(a, b, 6.0f, 3.5f), Hex(0xFFB300));
+  }
+  HandIcon(c, {tip.x + 14.0f, tip.y + 110.0f}, 250.0f, 1.0f);
+  return c;
+}
+
+// The hold hint: a glove held down on a pressure disc, the jetpack above it blasting
+// its flames.
+Canvas TipHold() {
+  Canvas c(360, 360);
+  const V2 disc{118, 178};
+  c.Fill(Circle(disc, 72.0f), Radial(disc, 72.0f, Alpha(Hex(0xFF9A1F), 0.55f), Alpha(Hex(0xFF9A1F), 0.05f)));
+  c.Fill(Outline(Circle(disc, 56.0f), 7.0f), Hex(0xFFD04A));
+  c.Fill(Outline(Circle(disc, 56.0f), 7.0f) & HalfPlane({disc.x, 0}, {disc.x, 360}), Hex(0xE0670E));
+  Canvas pack(360, 360);
+  JetpackIcon(pack, {262, 120}, 160.0f);
+  c.Draw(pack, 0, 0);
+  HandIcon(c, {disc.x + 4.0f, disc.y + 76.0f}, 200.0f, 0.6f);
+  return c;
+}
+
+// Two bars on a disc: the game is paused.
+Canvas IconPause() {
+  Canvas c(160, 160);
+  Canvas l(160, 160);
+  const Shape disc = Circle({80, 80}, 70.0f);
+  l.Fill(disc, Vertical(10, Hex(0x8FD8FF), 150, Hex(0x2271C9)));
+  l.Fill(disc & Ellipse({80, 46}, 56.0f, 30.0f), Alpha(kWhite, 0.35f));
+  for (float x : {60.0f, 100.0f}) l.Fill(RoundRect({x - 13, 44, x + 13, 116}, 7.0f), kWhite);
+  l.OutlineUnder(4.0f, Hex(0x123F7A));
+  l.DropShadow(0, 4, 4, kShadow);
   c.Draw(l, 0, 0);
   return c;
 }
@@ -670,6 +730,9 @@ std::vector<SpriteJob> UiSprites() {
   add("Icon_Lock", IconLock);
   add("Icon_Default", IconDefault);
   add("Icon_Hand", IconHand);
+  add("Icon_Pause", IconPause);
+  add("Tip_Tap", TipTap);
+  add("Tip_Hold", TipHold);
   add("Video", Video);
   for (SpriteJob& job : AvatarSprites()) jobs.push_back(std::move(job));
   return jobs;

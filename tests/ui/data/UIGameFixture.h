@@ -106,10 +106,12 @@ class UIGameFixture : public content_test::ContentFixture {
     nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     EXPECT_TRUE(j.is_object() && j.contains("entries")) << "cannot read the address map " << catalog;
     if (j.is_object() && j.contains("entries")) {
-      // The test popups below stand in for the game's own templates at their addresses.
+      // The test popups below stand in for the game's own templates at their addresses;
+      // the broken popup's address lists nothing.
       const std::set<std::string> replaced = {
           "Assets/Templates/UI/PopupPause.prefab", "Assets/Templates/UI/PopupOption.prefab",
-          "Assets/Templates/UI/PopupEarn.prefab", "Assets/Templates/UI/PopupComingSoon.prefab"};
+          "Assets/Templates/UI/PopupEarn.prefab", "Assets/Templates/UI/PopupComingSoon.prefab",
+          "Assets/Templates/UI/PopupTutorial.prefab"};
       for (const auto& entry : j["entries"]) {
         const std::string address = entry[0].get<std::string>();
         if (dropped.contains(address) || replaced.contains(address)) continue;
