@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Routines.h"
 #include "popups/TipPopup.h"
+#include "services/MusicSystem.h"
 #include "ui/UIStation.h"
 
 namespace game {

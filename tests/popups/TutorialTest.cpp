@@ -62,7 +62,7 @@ TEST_F(TutorialTest, TheTapTipFreezesTheGameAndOffersItsCloseAfterTwoRealSeconds
   EXPECT_FALSE(station->IsLiningUp(eUI::Tutorial));
   EXPECT_EQ(engine::Time::timeScale(), 1.0f);
   EXPECT_FALSE(PopupTutorial::IsLoopChannelSilent());
-  EXPECT_EQ(MusicSystem::SoundLoopNow(), SoundName::Run);  // the loop was only silenced
+  EXPECT_EQ(MusicSystem::Instance()->SoundLoopNow, SoundName::Run);  // the loop was only silenced
   EXPECT_TRUE(TutorialSystem::Instance().HadTip(eFeatureTip::TapToJump));
   EXPECT_EQ(StoredTips(), 1);  // written at once
 }
