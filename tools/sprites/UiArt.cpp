@@ -667,6 +667,9 @@ std::vector<SpriteJob> UiSprites() {
   add("Icon_Default", IconDefault);
   add("Icon_Hand", IconHand);
   add("Video", Video);
+  add("Video_Dog", DrawVideoDog);
+  add("Video_Cloud", DrawVideoCloud);
+  add("Video_Ring", DrawVideoRing);
   return jobs;
 }
 

@@ -29,6 +29,9 @@ struct CommandLineOptions {
   std::optional<int64_t> Frames;               // or for this many frames
   std::vector<ScreenshotRequest> Screenshots;  // in command-line order
   bool Notifications = false;
+  // The rewarded-video service: the house video (the default), or none (no video ever loads).
+  enum class AdsService { House, None };
+  AdsService Ads = AdsService::House;
 };
 
 struct CommandLineResult {

@@ -25,6 +25,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
   EXPECT_FALSE(o.Seconds.has_value());
   EXPECT_FALSE(o.Frames.has_value());
   EXPECT_TRUE(o.Screenshots.empty());
+  EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::House);
 }
 
 TEST(CommandLineTest, ParsesEveryOption) {
@@ -50,7 +51,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                           "1.5:a.png",
                                           "--screenshot",
                                           "0:dir/b:c.png",
-                                          "--notifications"});
+                                          "--notifications",
+                                          "--ads",
+                                          "none"});
   ASSERT_FALSE(result.Exit) << result.Message;
   const CommandLineOptions& o = result.Options;
   EXPECT_TRUE(o.Headless);
@@ -74,6 +77,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(o.Screenshots[1].Time, 0);
   EXPECT_EQ(o.Screenshots[1].File, "dir/b:c.png");  // split at the first colon only
   EXPECT_TRUE(o.Notifications);
+  EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::None);
 }
 
 TEST(CommandLineTest, AcceptsBoundaryValues) {
@@ -137,6 +141,8 @@ TEST(CommandLineTest, RejectsBadValuesWithOneLineMessage) {
       {{"--locale", ""}, R"(--locale: expected a tag of letters, digits, '-' and '_', got "")"},
       {{"--locale", "en US"}, R"(--locale: expected a tag of letters, digits, '-' and '_', got "en US")"},
       {{"--data-dir", ""}, R"(--data-dir: expected a non-empty path, got "")"},
+      {{"--ads", "always"}, R"(--ads: expected house or none, got "always")"},
+      {{"--ads", ""}, R"(--ads: expected house or none, got "")"},
       {{"--bogus"}, R"(unknown option "--bogus")"},
       {{"--bogus=1"}, R"(unknown option "--bogus")"},
       {{"--headless", "level.script"}, R"(unexpected argument "level.script")"},
