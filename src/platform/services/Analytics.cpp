@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Without an analytics SDK: events go nowhere and nothing is missing.
+// A device without analytics services: events go nowhere and nothing is missing.
 class SilentAnalytics final : public AnalyticsService {
  public:
   void SetUserId(const std::string& /*userId*/) override {}

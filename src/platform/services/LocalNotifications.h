@@ -7,7 +7,7 @@
 //   LocalNotifications::Service().Schedule({.Id = 2, .FireTime = at, .Title = "Dog Jump", ...});
 //   LocalNotifications::Service().CancelAll();
 //
-// No notification SDK is linked into this build. The service installed by default keeps
+// This build has no device notification service. The service installed by default keeps
 // the schedule in the preference store (PreferenceStore.h) under kScheduleKey, as JSON,
 // and the badge under kBadgeKey, so it outlives the program: `dogjump --notifications`
 // lists it. Nothing pops up on this desktop build; instead, when the service is brought
