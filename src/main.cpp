@@ -25,8 +25,12 @@
 #include "platform/input/ScriptPlayer.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/UISystem.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/HouseVideo.h"
+#include "platform/services/LocalNotifications.h"
+#include "platform/services/RewardedVideo.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ui/UISystem.h"
 
 using namespace engine;
 
@@ -59,9 +63,23 @@ int main(int argc, char** argv) {
     script.emplace(std::move(*parsed));
   }
 
+  std::string dataError;
+  AppInfo info;
+  info.Version = build::kVersion;
+  info.PackageId = build::kPackageId;
+  info.ProductName = build::kProductName;
+  info.PersistentDataPath = ResolveDataFolder(opt.DataDir, dataError);
+  if (info.PersistentDataPath.empty()) {
+    std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
+    return 2;
+  }
+
   if (opt.Notifications) {
-    // The notification service keeps its schedule in the data folder once it exists.
-    std::printf("Scheduled notifications: the notification service is not available yet.\n");
+    // The notification service keeps its schedule in the data folder's preferences.
+    PlayerPrefs::Open(info.PersistentDataPath);
+    const std::string listing = LocalNotifications::Listing(LocalNotifications::Service().Scheduled());
+    PlayerPrefs::Close();
+    std::printf("%s", listing.c_str());
     return 0;
   }
 
@@ -85,17 +103,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::string dataError;
-  AppInfo info;
-  info.Version = build::kVersion;
-  info.PackageId = build::kPackageId;
-  info.ProductName = build::kProductName;
-  info.PersistentDataPath = ResolveDataFolder(opt.DataDir, dataError);
-  if (info.PersistentDataPath.empty()) {
-    std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
-    return 2;
-  }
   info.SystemLanguage = ResolveSystemLanguage(opt.Locale);
+  info.DeviceUniqueIdentifier = DeviceIdentifier(info.PersistentDataPath);
   info.IsEditor = opt.Editor;
   info.DeveloperMode = opt.Cheat;
   info.Headless = opt.Headless;
@@ -123,6 +132,9 @@ int main(int argc, char** argv) {
 
   // Preferences and saves live in the data folder; the store is open for the whole run.
   PlayerPrefs::Open(info.PersistentDataPath);
+  // The platform services this build has: analytics into the data folder, the house video.
+  Analytics::SetService(MakeFileAnalytics(info.PersistentDataPath));
+  if (opt.Ads == CommandLineOptions::AdsService::House) RewardedVideo::SetService(MakeHouseVideoService());
   RegisterEngineComponents();
   game::RegisterGameComponents();
 

@@ -241,7 +241,27 @@ Task<std::vector<std::shared_ptr<Asset>>> ResourceStation::PreLoadBatch(eBundle 
   co_return objects;
 }
 
+ResourceStation::PreloadMark::PreloadMark(eBundle bundle) {
+  std::shared_ptr<int>& running = Instance().preloading_[bundle];
+  if (!running) running = std::make_shared<int>(0);
+  running_ = running;
+  ++*running_;
+}
+
+bool ResourceStation::IsPreloading(eBundle bundle) {
+  if (!HasInstance()) return false;
+  const auto& running = Instance().preloading_;
+  const auto it = running.find(bundle);
+  return it != running.end() && *it->second > 0;
+}
+
+Task<void> ResourceStation::PreloadEnd(eBundle bundle) {
+  engine::Until preloaded([bundle] { return !IsPreloading(bundle); });
+  co_await preloaded;
+}
+
 Task<void> ResourceStation::PreLoadAllTemplate(eBundle bundle) {
+  const PreloadMark mark(bundle);
   Task<std::vector<std::shared_ptr<Asset>>> batch = PreLoadBatch(bundle, Pick::Templates, std::nullopt);
   std::vector<std::shared_ptr<Asset>> objects = co_await batch;
   Task<void> cache = CacheAllTemplate(bundle, std::move(objects));

@@ -12,6 +12,7 @@
 // std::runtime_error with the reason; "none" is a null pointer or an empty handle.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -113,7 +114,8 @@ class ResourceStation final : public engine::Singleton<ResourceStation> {
   template <class T>
   static engine::Task<std::shared_ptr<T>> AddressLoad(eBundle bundle, std::string fileName, std::string extension);
   // The cached asset; else logs "{0},asset key = {1}", loads by address and caches it.
-  // So an asset no preload cached writes two error lines on first use.
+  // So an asset no preload cached writes two error lines on first use. While a preload
+  // of the category is under way, it waits for that preload before looking.
   template <class T>
   static engine::Task<std::shared_ptr<T>> LoadAsset(eBundle bundle, std::string fileName, std::string extension);
   // LoadAsset for each name with its extension, one after the other, without the
@@ -148,6 +150,10 @@ class ResourceStation final : public engine::Singleton<ResourceStation> {
   static engine::Task<void> CacheAllTemplate(eBundle bundle, std::vector<std::shared_ptr<engine::Asset>> objects);
   template <class T>
   static engine::Task<void> CacheAllAsset(eBundle bundle, std::vector<std::shared_ptr<T>> objects);
+  // A preload of the category has started and not finished.
+  static bool IsPreloading(eBundle bundle);
+  // Completes once no preload of the category is under way.
+  static engine::Task<void> PreloadEnd(eBundle bundle);
 
  private:
   friend class engine::Singleton<ResourceStation>;
@@ -163,6 +169,17 @@ class ResourceStation final : public engine::Singleton<ResourceStation> {
   };
   using TableMaker = std::shared_ptr<ITableBase> (*)(const std::string& text);
   enum class CacheInto { Templates, Assets };
+  // Counts a category's preload as under way while it lives (in the preload's frame).
+  class PreloadMark {
+   public:
+    explicit PreloadMark(eBundle bundle);
+    ~PreloadMark() { --*running_; }
+    PreloadMark(const PreloadMark&) = delete;
+    PreloadMark& operator=(const PreloadMark&) = delete;
+
+   private:
+    std::shared_ptr<int> running_;  // the station's count, kept should the station go first
+  };
 
   static engine::AssetStore& Store();
   static std::shared_ptr<engine::Asset> FindAsset(const std::string& key);
@@ -195,6 +212,8 @@ class ResourceStation final : public engine::Singleton<ResourceStation> {
   std::unordered_map<std::string, std::shared_ptr<ITableBase>> tables_;
   // Preload batches: kept open so that their assets stay resident for the run.
   std::vector<engine::BatchHandle> batches_;
+  // Preloads under way, by category.
+  std::map<eBundle, std::shared_ptr<int>> preloading_;
 };
 
 // The parent a caller passed: null for none (the scene root); throws std::runtime_error
@@ -236,6 +255,10 @@ template <class T>
 engine::Task<std::shared_ptr<T>> ResourceStation::LoadAsset(eBundle bundle, std::string fileName,
                                                             std::string extension) {
   const std::string key = Key(bundle, fileName);
+  if (IsPreloading(bundle)) {
+    engine::Task<void> preloaded = PreloadEnd(bundle);
+    co_await preloaded;
+  }
   if (std::shared_ptr<T> cached = GetAssetFromPool<T>(key)) co_return cached;
   engine::Log::Error("{0},asset key = {1}", eBundleName(bundle), key);
   engine::Task<std::shared_ptr<T>> load = AddressLoad<T>(bundle, std::move(fileName), std::move(extension));
@@ -279,6 +302,7 @@ engine::Task<std::shared_ptr<T>> ResourceStation::LoadJson() {
 
 template <class T>
 engine::Task<void> ResourceStation::PreLoadAllAsset(eBundle bundle) {
+  const PreloadMark mark(bundle);
   std::optional<engine::AssetKind> kind;
   if constexpr (!std::is_same_v<T, engine::Asset>) kind = AssetKindFor<T>("");
   engine::Task<std::vector<std::shared_ptr<engine::Asset>>> batch = PreLoadBatch(bundle, Pick::Assets, kind);

@@ -23,6 +23,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "services/ShareControl.h"
 
 namespace game {
 
@@ -134,10 +135,7 @@ void Cheater::ToggleTimeScale() { engine::Time::SetTimeScale(engine::Time::timeS
 
 // The screen capture belongs to the sharing service, which is not in the game yet: the
 // key only says what it would capture.
-void Cheater::CaptureScreen() {
-  engine::Log::Info("Cheater: the S key would capture the screen ({0}x{1}) to share it",
-                    engine::Engine::Current().ScreenWidth(), engine::Engine::Current().ScreenHeight());
-}
+void Cheater::CaptureScreen() { ShareControl::Share(); }
 
 void Cheater::TestGetSprite() {
   StartRoutine(

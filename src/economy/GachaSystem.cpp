@@ -21,10 +21,14 @@ namespace game {
 
 GachaSystem::GachaSystem()
     : AnalyticsSink([](const std::string& /*event*/, const std::string& id) {
-        AnalyticsSystem::SendAnalytics("GetReward_" + id);
+        AnalyticsSystem::SendAnalytics([id] { AnalyticsSystem::GetReward(id); });
       }),
       EventLogSink([](const std::string& event, const std::string& id) {
-        AnalyticsSystem::SendEventLogAnalytics(event == "DogEventLog" ? id : "GetReward" + id);
+        if (event == "DogEventLog") {
+          AnalyticsSystem::SendEventLogAnalytics([id] { AnalyticsSystem::DogEventLog(id); });
+        } else {
+          AnalyticsSystem::SendEventLogAnalytics([id] { AnalyticsSystem::GetRewardEventLog(id); });
+        }
       }) {}
 namespace {
 

@@ -309,7 +309,7 @@ void PopupEarn::DoDouble() {
   const uint64_t showing = showing_;
   // A video that closes after the popup has moved on pays nothing twice.
   AdsSystem::ShowGrantVideo(
-      IsTriple ? "WatchAds_Earn3X" : "WatchAds_Earn2X",
+      IsTriple ? AnalyticsSystem::WatchAds_Earn3X : AnalyticsSystem::WatchAds_Earn2X,
       [self, showing] {
         const PopupEarn* popup = self.Get();
         return popup && popup->showing_ == showing;
@@ -329,7 +329,7 @@ void PopupEarn::AdsAfterCall() {
   MusicSystem::PlaySound(SoundName::EarnX2);
   AddMoney(VideoAmount());
   if (GameSystem* system = System()) system->GameProgress.HaveDoubleEarn = true;
-  AnalyticsSystem::SendAnalytics(IsTriple ? "FinishAds_Earn3X" : "FinishAds_Earn2X");
+  AnalyticsSystem::SendAnalytics(IsTriple ? AnalyticsSystem::FinishAds_Earn3X : AnalyticsSystem::FinishAds_Earn2X);
   SetButtonsInteractable(false);
   Hide();
 }

@@ -119,7 +119,7 @@ void PopupOffline::DoDouble() {
   const uint64_t showing = showing_;
   // A video that closes after the popup has moved on pays nothing.
   AdsSystem::ShowGrantVideo(
-      IsTriple ? "WatchAds_Offline3X" : "WatchAds_Offline2X",
+      IsTriple ? AnalyticsSystem::WatchAds_Offline3X : AnalyticsSystem::WatchAds_Offline2X,
       [self, showing] {
         const PopupOffline* popup = self.Get();
         return popup && popup->showing_ == showing;
@@ -138,7 +138,8 @@ void PopupOffline::AdsAfterCall() {
   paid_ = true;
   MusicSystem::PlaySound(SoundName::EarnX2);
   AddMoney(Profit * static_cast<int32_t>(IsTriple ? 3 : 2));
-  AnalyticsSystem::SendAnalytics(IsTriple ? "FinishAds_Offline3X" : "FinishAds_Offline2X");
+  AnalyticsSystem::SendAnalytics(IsTriple ? AnalyticsSystem::FinishAds_Offline3X
+                                          : AnalyticsSystem::FinishAds_Offline2X);
   Hide();
 }
 

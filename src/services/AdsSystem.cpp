@@ -68,13 +68,13 @@ void AdsSystem::ShowRewardVideo(std::shared_ptr<game::AdsRewardVideoCallBack> ca
   RunRewardVideo();
 }
 
-void AdsSystem::ShowGrantVideo(std::string watchEvent, std::function<bool()> stillOffered,
+void AdsSystem::ShowGrantVideo(const std::function<void()>& watchEvent, std::function<bool()> stillOffered,
                                std::function<void()> grant, std::string lateWarning) {
   if (engine::Application::isEditor()) {
     grant();
     return;
   }
-  AnalyticsSystem::SendAnalytics(std::move(watchEvent));
+  AnalyticsSystem::SendAnalytics(watchEvent);
   auto callback = std::make_shared<game::AdsRewardVideoCallBack>();
   callback->CloseEvent = [stillOffered = std::move(stillOffered), grant = std::move(grant),
                           lateWarning = std::move(lateWarning)] {

@@ -94,12 +94,13 @@ class AdsSystem final : public engine::Singleton<AdsSystem> {
   // RunRewardVideo. Returns at once.
   void ShowRewardVideo(std::shared_ptr<game::AdsRewardVideoCallBack> callback);
   // A screen's video choice in one call. In the development host, grant at once.
-  // Otherwise send the analytics event watchEvent and ask for a video whose watched
+  // Otherwise send the analytics event watchEvent (an AnalyticsSystem event, through
+  // AnalyticsSystem::SendAnalytics) and ask for a video whose watched
   // close runs grant, as long as stillOffered() says the screen still offers what the
   // video was asked for; a close after the screen moved on only writes lateWarning,
   // so nothing is granted twice.
-  static void ShowGrantVideo(std::string watchEvent, std::function<bool()> stillOffered, std::function<void()> grant,
-                             std::string lateWarning);
+  static void ShowGrantVideo(const std::function<void()>& watchEvent, std::function<bool()> stillOffered,
+                             std::function<void()> grant, std::string lateWarning);
   // The show sequence for the current callbacks: the loading blocker, then every 0.1 s
   // of real time a look for a loaded video, which is shown; after the 51st wait it gives
   // up. A newer request ends an earlier one's wait.

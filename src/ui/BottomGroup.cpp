@@ -313,7 +313,8 @@ void BottomGroup::OnRelease(Upgrade u) {
 void BottomGroup::DoLevel(Upgrade u) {
   const TileView tile = Tile(u);
   if (ActiveFreeNow == tile.offer && Unaffordable(u)) {
-    AnalyticsSystem::SendAnalytics(fmt::format("WatchAds_FreeUpgrade_{0}", eActiveFreeName(ActiveFreeNow)));
+    const std::string_view offer = eActiveFreeName(ActiveFreeNow);
+    AnalyticsSystem::SendAnalytics([offer] { AnalyticsSystem::WatchAds_FreeUpgrade(offer); });
     DoFree(u);
     return;
   }
@@ -376,7 +377,7 @@ void BottomGroup::GrantFree(Upgrade u) {
     // for this upgrade, so it is still granted once.
     engine::Log::Warning("BottomGroup: the free {0} was granted after its offer ended", Tile(u).label);
   }
-  AnalyticsSystem::SendAnalytics(fmt::format("FinishAds_FreeUpgrade_{0}", eActiveFreeName(offer)));
+  AnalyticsSystem::SendAnalytics([name = eActiveFreeName(offer)] { AnalyticsSystem::FinishAds_FreeUpgrade(name); });
   LevelUp(u, BigNumber(static_cast<int64_t>(0)));
   ActiveFreeNow = eActiveFree::None;
   OnMoneyChange();

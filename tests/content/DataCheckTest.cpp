@@ -57,6 +57,12 @@ const char* const kLabelTextIds[] = {
     "Common_No",
     // boot and loading blocker
     "Loading_Text",
+    // the house video's card
+    "VideoCard_Title",
+    "VideoCard_RewardIn",
+    "VideoCard_Hint",
+    "VideoCard_Earned",
+    "VideoCard_Collect",
     // HUD
     "Main_TapToStart",
     "Main_OutOfPower",

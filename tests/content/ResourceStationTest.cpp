@@ -213,6 +213,24 @@ TEST_F(ResourceStationTest, AssetLoadsCacheTheirResultAndRetryFailures) {
   }
 }
 
+TEST_F(ResourceStationTest, AnAssetAskedForWhileItsCategoryPreloadsWaitsForThePreloadInsteadOfMissing) {
+  Add("Assets/Music/Sound/Jump.wav", "RIFF");
+  Add("Assets/Music/Sound/Land.wav", "RIFF");
+  Open();
+
+  auto preload = Start(Completed(ResourceStation::PreLoadAllAsset<engine::AudioClip>(eBundle::Sound)));
+  ASSERT_TRUE(ResourceStation::IsPreloading(eBundle::Sound));
+  // Asked for on the preload's first frame, before the batch has landed.
+  auto jump = Start(ResourceStation::LoadAsset<engine::AudioClip>(eBundle::Sound, "Jump", sFileExtension::Wav));
+  EXPECT_FALSE(jump->done);
+  ASSERT_TRUE(Finish(jump));
+  EXPECT_TRUE(preload->done);
+  EXPECT_FALSE(ResourceStation::IsPreloading(eBundle::Sound));
+  ASSERT_TRUE(jump->value && *jump->value);
+  EXPECT_EQ(*jump->value, ResourceStation::GetAssetFromPool<engine::AudioClip>("Sound_Jump"));
+  EXPECT_THAT(Errors(), ElementsAre());  // no miss was reported
+}
+
 TEST_F(ResourceStationTest, TemplateLoadsAndInstances) {
   ExpectErrors();
   Add("Assets/Templates/Element/Arrow.prefab", Template("Arrow", R"(, "position": [1, 2, 3])"));

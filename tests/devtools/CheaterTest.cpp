@@ -70,8 +70,12 @@ TEST_F(CheaterTest, OutsideDeveloperModeNothingShowsButTheKeysStillAct) {
   PressKey(engine::KeyCode::Z);
   StepFrames(3);
   EXPECT_TRUE(HasLine("OfflineMin_Minute = 3"));
+  // S asks the screen capture for ScreenShot.png; this scene draws nothing (no renderer),
+  // so the capture says why it wrote no file.
   PressKey(engine::KeyCode::S);
-  EXPECT_TRUE(HasLine("Cheater: the S key would capture the screen (540x960) to share it"));
+  StepFrames(3);
+  EXPECT_TRUE(HasLine("Screenshot ScreenShot.png not written: no renderer is installed"));
+  log.Clear();
 }
 
 TEST_F(CheaterTest, InDeveloperModeTheFrameRateShowsAndTheReadoutsToggle) {

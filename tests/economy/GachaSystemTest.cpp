@@ -10,6 +10,7 @@
 #include "flow/GameSystem.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/ProcessState.h"
 #include "services/AnalyticsSystem.h"
@@ -153,12 +154,13 @@ TEST_F(GachaSystemTest, InitLoadsTheRealRewardTable) {
 
 TEST(GachaAnalytics, ThePrizeEventsReachTheAnalyticsUnderTheirServiceNames) {
   engine::ResetProcessState();
+  engine::Engine running;  // logged events wait for the service's check in a routine
   game::GachaSystem& gacha = game::GachaSystem::Instance();
-  gacha.AnalyticsSink("GetReward", "Corgi");
-  gacha.EventLogSink("DogEventLog", "Corgi");
-  gacha.EventLogSink("GetRewardEventLog", "Head_PartyHat");
-  EXPECT_EQ(game::AnalyticsSystem::Events(), std::vector<std::string>{"GetReward_Corgi"});
-  EXPECT_EQ(game::AnalyticsSystem::EventLogs(), (std::vector<std::string>{"Corgi", "GetRewardHead_PartyHat"}));
+  gacha.AnalyticsSink("GetReward", "Dog1");
+  gacha.EventLogSink("DogEventLog", "Dog1");
+  gacha.EventLogSink("GetRewardEventLog", "1");
+  EXPECT_EQ(game::AnalyticsSystem::Events(), std::vector<std::string>{"GetReward_Dog1"});
+  EXPECT_EQ(game::AnalyticsSystem::EventLogs(), (std::vector<std::string>{"Dog1", "GetReward1"}));
   engine::ResetProcessState();
 }
 

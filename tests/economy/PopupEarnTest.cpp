@@ -271,9 +271,10 @@ TEST_F(PopupEarnTest, ClosingCountsTheRunLetsTheNextPopupUpAndSendsTheDogAndTheG
   PopupEarn* popup = Earn(31.0f, "");
   ASSERT_NE(popup, nullptr);
   // The rating prompt waits behind it.
+  game::PlayerPrefsSystem::SetShowRateUsTimes(0);
   Station()->AddToLine(eUI::RateUs, &game::PopupRateUs::PopShow);
   StepFrames(2);
-  EXPECT_FALSE(UIStation::IsOpen(eUI::RateUs));
+  EXPECT_EQ(game::PlayerPrefsSystem::ShowRateUsTimes(), 0);
 
   TakePlain(*popup);
   EXPECT_FALSE(popup->IsOpen());
@@ -283,7 +284,9 @@ TEST_F(PopupEarnTest, ClosingCountsTheRunLetsTheNextPopupUpAndSendsTheDogAndTheG
   EXPECT_EQ(Dog()->transform().localPosition(), start);
   EXPECT_EQ(State(), game::eGameStateNow::Idle);
   EXPECT_FALSE(IconCamera()->enabled());
-  EXPECT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::RateUs); }, 30));
+  // Then the prompt has its turn, counts itself and leaves the queue.
+  EXPECT_TRUE(StepUntil([] { return game::PlayerPrefsSystem::ShowRateUsTimes() == 1; }, 30));
+  EXPECT_FALSE(Station()->IsLiningUp(eUI::RateUs));
 }
 
 }  // namespace

@@ -73,15 +73,17 @@ TEST_F(PopupOfflineTest, AProfitOfNothingClosesAtOnceAndTheNextQueuedPopupRuns) 
         },
         c.arguments);
     ASSERT_TRUE(StepUntil([&] { return started; }, 10));
+    game::PlayerPrefsSystem::SetShowRateUsTimes(0);
     Station()->AddToLine(eUI::RateUs, &game::PopupRateUs::PopShow);
-    ASSERT_TRUE(StepUntil([] { return UIStation::IsOpen(eUI::RateUs); }, 30));
+    // The prompt has its turn: it counts itself and leaves the queue.
+    ASSERT_TRUE(StepUntil([] { return game::PlayerPrefsSystem::ShowRateUsTimes() == 1; }, 30));
+    EXPECT_FALSE(Station()->IsLiningUp(eUI::RateUs));
     ASSERT_NE(Held(), nullptr);
     EXPECT_FALSE(Held()->IsOpen());
     EXPECT_FALSE(Station()->IsLiningUp(eUI::Offline));
     EXPECT_EQ(Balance(), BigNumber(1000));
     EXPECT_EQ(log.Has(engine::LogLevel::Error, "the profit argument is a"), c.error);
     log.Clear();
-    UIStation::Hide(eUI::RateUs);
     StepFrames(2);
   }
 }

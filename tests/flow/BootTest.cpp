@@ -82,7 +82,8 @@ TEST_F(BootTest, BringsTheServicesUpOneStepPerFrameAndStoresTheDeviceLanguage) {
       {"save loaded", 3, [] { return PlayerDataSystem::HasInstance() && PlayerDataSystem::Instance().SLMaster; }},
       {"language", 3, [] { return engine::PlayerPrefs::GetString("NowLanguage") == "ZH_TW"; }},
       {"resource station", 3, [] { return ResourceStation::HasInstance(); }},
-      {"notifications", 4, [] { return NotificationSystem::IsInit.Get(); }},
+      // Asked for on the fourth frame, up once its text table has come on the next.
+      {"notifications", 5, [] { return NotificationSystem::IsInit.Get(); }},
       {"adverts", 5, [] { return AdsSystem::HasInstance() && AdsSystem::Instance().IsInitialized(); }},
       {"boot flag", 6, [] { return PlayerPrefsSystem::IsLoading.Get(); }},
       {"game scene", 7, [this] { return engine.Scenes().GetActiveScene().name() == "Game"; }},

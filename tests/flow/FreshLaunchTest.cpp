@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/AtlasStation.h"
+#include "content/LocalizationTable.h"
 #include "content/PoolSystem.h"
 #include "content/ResourceStation.h"
 #include "devtools/Cheater.h"
@@ -83,7 +84,8 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
       {"PreLoadSystem.preloaded", [] { PreLoadSystem::preloaded = true; }, [] { return !PreLoadSystem::Preloaded(); }},
       {"PlayerPrefsSystem.IsLoading", [] { PlayerPrefsSystem::IsLoading = true; },
        [] { return !PlayerPrefsSystem::IsLoading; }},
-      {"PlayerPrefsSystem.IsDelete", [] { PlayerPrefsSystem::DeleteAll(); }, [] { return !PlayerPrefsSystem::IsDelete; }},
+      {"PlayerPrefsSystem.IsDelete", [] { PlayerPrefsSystem::DeleteAll(); },
+       [] { return !PlayerPrefsSystem::IsDelete; }},
       {"DpiSystem.nowDPI", [] { DpiSystem::nowDPI = eDPI::DPI_21_9; },
        [] { return DpiSystem::nowDPI == eDPI::DPI_16_9; }},
       {"UIStation.collection", [] { UIStation::collection->emplace(eUI::Pause, engine::Handle<GUIBase>()); },
@@ -106,19 +108,24 @@ TEST_F(FreshLaunchTest, EveryPieceIsBackToItsLaunchValue) {
        },
        [] { return MusicSystem::LastSound() == SoundName::None && MusicSystem::SoundCount() == 0; }},
       {"SocialSdk", [] { SocialSdk::Initialize(); }, [] { return !SocialSdk::IsInitialized(); }},
-      {"NotificationSystem.IsInit", [] { NotificationSystem::Init(); }, [] { return !NotificationSystem::IsInit; }},
-      {"NotificationSystem counts",
+      {"NotificationSystem.IsInit", [] { NotificationSystem::IsInit = true; },
+       [] { return !NotificationSystem::IsInit; }},
+      {"NotificationSystem title and texts",
        [] {
-         NotificationSystem::DoPush();
-         NotificationSystem::CancelPush();
+         NotificationSystem::Title = "Dog Jump";
+         NotificationSystem::LocalizationTable = std::make_shared<LocalizationTable>();
        },
-       [] { return NotificationSystem::DoPushCount == 0 && NotificationSystem::CancelPushCount == 0; }},
-      {"AnalyticsSystem records",
+       [] { return NotificationSystem::Title->empty() && !NotificationSystem::LocalizationTable.Get(); }},
+      {"AnalyticsSystem set-up and records",
        [] {
-         AnalyticsSystem::SendAnalytics("WatchAds_Earn2X");
-         AnalyticsSystem::SendEventLogAnalytics("GetReward3");
+         AnalyticsSystem::SendAnalytics(AnalyticsSystem::WatchAds_Earn2X);
+         AnalyticsSystem::IsEventLogInit = true;
+         AnalyticsSystem::SendEventLogAnalytics([] { AnalyticsSystem::GetRewardEventLog("3"); });
        },
-       [] { return AnalyticsSystem::Events().empty() && AnalyticsSystem::EventLogs().empty(); }},
+       [] {
+         return !AnalyticsSystem::IsInit && !AnalyticsSystem::IsEventLogInit && AnalyticsSystem::Events().empty() &&
+                AnalyticsSystem::EventLogs().empty();
+       }},
       {"Cheater readouts",
        [] {
          Cheater::UpdateNowHeight(glm::vec3(0.0f, 12.0f, 80.0f));

@@ -236,28 +236,43 @@ TEST_F(GameStatesTest, TheRatingPromptFollowsARunThatGrantedOneOfTheFirstRewards
   EXPECT_EQ(System()->GameProgress.LastReward, "1");
 }
 
-TEST_F(GameStatesTest, TheRatingPromptComesUpInItsTurnCountsItselfAndLeavesTheQueue) {
+TEST_F(GameStatesTest, TheRatingPromptCountsItselfInItsTurnWithoutAPanelAndStopsAtFour) {
   game::PlayerPrefsSystem::SetShowRateUsTimes(3);
   Controler()->SetState(eGameStateNow::Playing);
   System()->GameProgress.LastReward = "Dog1";
   Controler()->SetState(eGameStateNow::Idle);
-  ASSERT_TRUE(StepUntil([] { return game::UIStation::IsOpen(game::eUI::RateUs); }, 30));
-  EXPECT_EQ(game::PlayerPrefsSystem::ShowRateUsTimes(), 4);
-  StepFrames(40);  // its pop-in
-
-  // The no button closes it with the "no" sound, and the queue is free again.
-  auto* popup = dynamic_cast<game::PopupRateUs*>(game::UIStation::collection->at(game::eUI::RateUs).Get());
-  ASSERT_TRUE(popup && popup->ButtonClose);
-  Tap(CentreOf(popup->ButtonClose->gameObject()));
+  ASSERT_TRUE(StepUntil([] { return game::PlayerPrefsSystem::ShowRateUsTimes() == 4; }, 30));
+  // The store's review takes the place of a panel: nothing of the popup is on screen,
+  // and the queue is free again at once.
   EXPECT_FALSE(game::UIStation::IsOpen(game::eUI::RateUs));
-  EXPECT_EQ(game::MusicSystem::LastSound(), game::SoundName::ButtonNo);
   EXPECT_FALSE(game::UIStation::Current()->IsLiningUp(game::eUI::RateUs));
+  auto* popup = dynamic_cast<game::PopupRateUs*>(game::UIStation::collection->at(game::eUI::RateUs).Get());
+  ASSERT_TRUE(popup && popup->PopupGroupRect);
+  EXPECT_FALSE(popup->PopupGroupRect->gameObject().activeInHierarchy());
+  // This build has no store: the review says so in the log.
+  ASSERT_TRUE(StepUntil([this] { return log.Has(engine::LogLevel::Warning, "not available on this platform"); }, 5));
 
   // Four prompts counted: no more.
   Controler()->SetState(eGameStateNow::Playing);
   System()->GameProgress.LastReward = "1";
   Controler()->SetState(eGameStateNow::Idle);
   EXPECT_FALSE(game::UIStation::Current()->IsLiningUp(game::eUI::RateUs));
+  StepFrames(10);
+  EXPECT_EQ(game::PlayerPrefsSystem::ShowRateUsTimes(), 4);
+}
+
+TEST_F(GameStatesTest, ARunThatWinsTheFirstPrizeOfTheRewardTableQueuesTheRatingPrompt) {
+  // The real reward table: its first prize (at 50 m) is the decoration "1".
+  game::GachaSystem::Instance().Init();
+  ASSERT_TRUE(StepUntil([] { return !game::GachaSystem::Instance().RewardList.empty(); }, 10));
+  game::PlayerDataSystem::Instance().SetBestRecord(60.0f);
+  Controler()->SetState(eGameStateNow::Playing);
+  EXPECT_EQ(game::GachaSystem::Instance().GetItem(60.0f), "1");
+  EXPECT_EQ(System()->GameProgress.LastReward, "1");
+  Controler()->SetState(eGameStateNow::Idle);
+  EXPECT_TRUE(game::UIStation::Current()->IsLiningUp(game::eUI::RateUs));
+  EXPECT_EQ(System()->GameProgress.LastReward, "");
+  EXPECT_TRUE(StepUntil([] { return game::PlayerPrefsSystem::ShowRateUsTimes() == 1; }, 30));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "persistence/SLMaster.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/LocalNotifications.h"
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
 
@@ -20,6 +21,8 @@ using engine::GameObject;
 
 // The record as storage holds it now.
 PlayerData Stored() { return RootMaster().Load(); }
+// The notifications the device has scheduled.
+size_t Scheduled() { return engine::LocalNotifications::Service().Scheduled().size(); }
 bool SaveWritten() {
   return engine::PlayerPrefs::HasKey(RootMaster::SaveKey1) || engine::PlayerPrefs::HasKey(RootMaster::SaveKey2);
 }
@@ -60,7 +63,7 @@ TEST_F(GameSystemTest, AGameSceneOpenedWithoutTheBootLoadsTheBootAndIgnoresPause
   engine.SendApplicationPause(false);
   engine.SendApplicationQuit();
   EXPECT_FALSE(SaveWritten());
-  EXPECT_EQ(NotificationSystem::DoPushCount, 0);
+  EXPECT_EQ(Scheduled(), 0u);
   EXPECT_FALSE(PlayerDataSystem::HasInstance());
 
   StepFrames(1);
@@ -115,7 +118,6 @@ TEST_F(GameSystemTest, GoingToTheBackgroundSavesAndQueuesThePausePopupOnlyDuring
       {"a run under the quit question", eGameStateNow::Playing, true, false},
       {"a run", eGameStateNow::Playing, false, true},
   };
-  int pushes = NotificationSystem::DoPushCount;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     states->GameStateNow = c.State;
@@ -133,20 +135,18 @@ TEST_F(GameSystemTest, GoingToTheBackgroundSavesAndQueuesThePausePopupOnlyDuring
     EXPECT_EQ(saved.CloseAppTime, leftAt);
     ASSERT_NE(saved.SceneDatas.Find(kGameSceneIndex), nullptr);
     EXPECT_EQ(saved.SceneDatas.Find(kGameSceneIndex)->LeaveStageTime, leftAt);
-    EXPECT_EQ(NotificationSystem::DoPushCount, ++pushes);
+    EXPECT_EQ(Scheduled(), 4u);
     EXPECT_EQ(station->IsLiningUp(eUI::Pause), c.Queued);
 
     // Back again: the reminders are cancelled.
-    const int cancels = NotificationSystem::CancelPushCount;
     engine.SendApplicationPause(false);
     engine.SendApplicationFocus(true);
-    EXPECT_EQ(NotificationSystem::CancelPushCount, cancels + 1);
+    EXPECT_EQ(Scheduled(), 0u);
     StepFrames(3);
     EXPECT_EQ(UIStation::IsOpen(eUI::Pause), c.Queued);
     // A second trip while the pause popup is up asks for no second one.
     engine.SendApplicationPause(true);
     engine.SendApplicationPause(false);
-    ++pushes;
     if (UIStation::IsOpen(eUI::Pause)) {
       auto* pause = dynamic_cast<PopupPause*>(UIStation::collection->at(eUI::Pause).Get());
       ASSERT_TRUE(pause);
@@ -161,14 +161,13 @@ TEST_F(GameSystemTest, GoingToTheBackgroundSavesAndQueuesThePausePopupOnlyDuring
 
 TEST_F(GameSystemTest, QuittingSavesAndSchedulesTheReminders) {
   BootWithStates();
-  const int pushes = NotificationSystem::DoPushCount;
   StepFrames(90);
   const LocalDateTime quitAt = Now();
   engine.SendApplicationQuit();
   const PlayerData saved = Stored();
   EXPECT_EQ(saved.AppVersion, kVersion);
   EXPECT_EQ(saved.CloseAppTime, quitAt);
-  EXPECT_EQ(NotificationSystem::DoPushCount, pushes + 1);
+  EXPECT_EQ(Scheduled(), 4u);
 }
 
 TEST_F(GameSystemTest, TheBackKeyShowsTheQuitQuestionEvenOverAnotherPopup) {

@@ -352,30 +352,30 @@ TEST_F(DogRunTest, OnlyARunBeyondTheRecordReplacesIt) {
 TEST_F(DogRunTest, ADogWonOnTheRunComesInOnlyAfterTheRunAndWearsTheOldDogsDecorations) {
   ASSERT_NO_FATAL_FAILURE(LoadRun());
   game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
-  data.SetDogDecorate("Default", game::DogDecorate{"Head_PartyHat", "", ""});
+  data.SetDogDecorate("Default", game::DogDecorate{"1", "", ""});
   const engine::Handle<engine::GameObject> oldModel = Dog()->CloneDog;
   Controler()->SetState(eGameStateNow::Playing);
   game::DogStateEarning::CheckReward(engine::Handle<game::DogControler>(Dog()), "3");  // the corgi
   StepFrames(5);
-  EXPECT_EQ(data.GetNowDog(), "Corgi");
-  EXPECT_EQ(data.GetDogDecorate("Corgi").Head, "Head_PartyHat");
+  EXPECT_EQ(data.GetNowDog(), "Dog1");
+  EXPECT_EQ(data.GetDogDecorate("Dog1").Head, "1");
   StepFrames(30);
   EXPECT_EQ(Dog()->CloneDog, oldModel) << "still the old dog while the run is on";
   Controler()->SetState(eGameStateNow::Idle);
   ASSERT_TRUE(StepUntil([&] { return Dog()->CloneDog && Dog()->CloneDog != oldModel; }, 30));
-  EXPECT_EQ(Dog()->NowDog, "Corgi");
+  EXPECT_EQ(Dog()->NowDog, "Dog1");
   EXPECT_EQ(Dog()->CloneDog->name, "1001_corgi_run");
 }
 
 TEST_F(DogRunTest, ADecorationWonGoesOnTheDogAtOnceAndHighKeysMarkTheComingSoonTips) {
   ASSERT_NO_FATAL_FAILURE(LoadRun());
   game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
-  data.SetDogDecorate("Default", game::DogDecorate{"Head_PartyHat", "", ""});
+  data.SetDogDecorate("Default", game::DogDecorate{"1", "", ""});
   const engine::Handle<game::DogControler> dog(Dog());
   game::DogStateEarning::CheckReward(dog, "4");  // a body decoration
   StepFrames(5);
-  EXPECT_EQ(data.GetDogDecorate("Default").Body, "Body_DenimVest");
-  EXPECT_EQ(data.GetDogDecorate("Default").Head, "Head_PartyHat");
+  EXPECT_EQ(data.GetDogDecorate("Default").Body, "3");
+  EXPECT_EQ(data.GetDogDecorate("Default").Head, "1");
 
   game::TutorialSystem& tips = game::TutorialSystem::Instance();
   game::DogStateEarning::CheckReward(dog, "17");

@@ -108,7 +108,7 @@ TEST_P(EarnScreenshotTest, ThePopupShowsTheEarningItsIconAndItsChoices) {
   EXPECT_GT(CountNear(shot, get, {0.3f, 0.6f, 0.95f}, 0.25f), get.w * get.h / 4);
 
   // The video asked for: the loading blocker dims everything under its turning paw
-  // (this build's advertising service never has a video, so it stays a while).
+  // (the advertising service of --ads none never has a video, so it stays a while).
   popup->ButtonDouble->Click();
   Frames(20);
   ASSERT_TRUE(game::UIStation::IsOpen(game::eUI::Loading));

@@ -159,7 +159,7 @@ TEST_F(HomeScreenshotTest, TheUpgradeTilesShowWhatTheBalanceBuysAnArrowAndAFreeO
 
 TEST_F(HomeScreenshotTest, TheAvatarViewKeepsTheDogInViewWithTheWayBackAtHand) {
   // A player with a decoration, so the left arrow is there.
-  game::PlayerDataSystem::Instance().AddHaveItem("Head_PartyHat");
+  game::PlayerDataSystem::Instance().AddHaveItem("1");
   (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
   Frames(60);
   game::GameSystem* system = System();

@@ -206,11 +206,11 @@ TEST_F(HudTest, TheCounterCountsTheCollectionWithoutTheDefaultDog) {
   EXPECT_EQ(CountText(), "0" + all);
 
   game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
-  data.AddHaveItem("Head_PartyHat");
+  data.AddHaveItem("1");
   game::GachaSystem::Instance().NotifyItem();
   StepFrames(1);
   EXPECT_EQ(CountText(), "1" + all);
-  data.AddHaveDog("Corgi");
+  data.AddHaveDog("Dog1");
   game::GachaSystem::Instance().NotifyDog();
   StepFrames(1);
   EXPECT_EQ(CountText(), "2" + all);
@@ -221,11 +221,11 @@ TEST_F(HudTest, TheLeftArrowWaitsForTheFirstDecorationAndShowsTheNextTimeTheGrou
   EXPECT_FALSE(LeftArrowShown());
   // Won during a run: not yet.
   Controler()->SetState(eGameStateNow::Playing);
-  game::PlayerDataSystem::Instance().AddHaveItem("Cloak_HeroCape");
+  game::PlayerDataSystem::Instance().AddHaveItem("2");
   game::GachaSystem::Instance().NotifyItem();
   EXPECT_FALSE(LeftArrowShown());
   // A dog does not count.
-  game::PlayerDataSystem::Instance().AddHaveDog("Corgi");
+  game::PlayerDataSystem::Instance().AddHaveDog("Dog1");
   // Back home the group shows again, and the arrow with it, beckoning.
   Controler()->SetState(eGameStateNow::Idle);
   EXPECT_TRUE(LeftArrowShown());
@@ -234,7 +234,7 @@ TEST_F(HudTest, TheLeftArrowWaitsForTheFirstDecorationAndShowsTheNextTimeTheGrou
 }
 
 TEST_F(HudTest, ADogAloneDoesNotBringTheLeftArrow) {
-  game::PlayerDataSystem::Instance().AddHaveDog("Corgi");
+  game::PlayerDataSystem::Instance().AddHaveDog("Dog1");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   EXPECT_FALSE(LeftArrowShown());
   Hud()->ShowSwitchGroup(false);
@@ -243,7 +243,7 @@ TEST_F(HudTest, ADogAloneDoesNotBringTheLeftArrow) {
 }
 
 TEST_F(HudTest, ArrowTapsWhileTheCameraTurnsAreIgnoredAndTheWayBackShowsASecondLater) {
-  game::PlayerDataSystem::Instance().AddHaveItem("Head_PartyHat");
+  game::PlayerDataSystem::Instance().AddHaveItem("1");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   ASSERT_TRUE(LeftArrowShown());
   StepFrames(30);

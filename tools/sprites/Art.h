@@ -60,6 +60,12 @@ SpriteArt DrawDecoration(const std::string& asset, int slot);
 // The offline popup's picture: a sleepy moon in a night sky over a pile of coins.
 Canvas DrawOfflineNight();
 
+// The house video's pictures: the starter dog flying on its jetpack, a cloud, and the
+// countdown's round badge.
+Canvas DrawVideoDog();
+Canvas DrawVideoCloud();
+Canvas DrawVideoRing();
+
 // ---------------------------------------------------------------------------------------
 // Shared helpers
 

@@ -735,6 +735,9 @@ std::vector<SpriteJob> UiSprites() {
   add("Tip_Hold", TipHold);
   add("Video", Video);
   for (SpriteJob& job : AvatarSprites()) jobs.push_back(std::move(job));
+  add("Video_Dog", DrawVideoDog);
+  add("Video_Cloud", DrawVideoCloud);
+  add("Video_Ring", DrawVideoRing);
   return jobs;
 }
 

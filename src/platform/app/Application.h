@@ -13,6 +13,7 @@ struct AppInfo {
   std::string ProductName;
   std::string PersistentDataPath;
   std::string SystemLanguage;  // a language tag such as "en-US", "zh-TW", "ja"
+  std::string DeviceUniqueIdentifier;
   bool IsEditor = false;       // the development host: file saves, videos granted at once
   bool DeveloperMode = false;
   bool Headless = false;
@@ -27,6 +28,7 @@ class Application {
   static const std::string& identifier() { return Info().PackageId; }
   static const std::string& persistentDataPath() { return Info().PersistentDataPath; }
   static const std::string& systemLanguage() { return Info().SystemLanguage; }
+  static const std::string& deviceUniqueIdentifier() { return Info().DeviceUniqueIdentifier; }
   static bool isEditor() { return Info().IsEditor; }
   static bool isDeveloperMode() { return Info().DeveloperMode; }
   static bool isHeadless() { return Info().Headless; }

@@ -63,6 +63,16 @@ void ParseScreenshot(const std::string& text, CommandLineOptions& options) {
   options.Screenshots.push_back({*time + 0.0, text.substr(colon + 1)});
 }
 
+void ParseAds(const std::string& text, CommandLineOptions& options) {
+  if (text == "house") {
+    options.Ads = CommandLineOptions::AdsService::House;
+  } else if (text == "none") {
+    options.Ads = CommandLineOptions::AdsService::None;
+  } else {
+    Fail("--ads", "expected house or none", text);
+  }
+}
+
 void RequireNonEmpty(std::string_view option, const std::string& value) {
   if (value.empty()) Fail(option, "expected a non-empty path", value);
 }
@@ -89,7 +99,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   // append overrides.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
-  std::string size, seed, clock, locale, seconds, frames;
+  std::string size, seed, clock, locale, seconds, frames, ads;
   std::vector<std::string> screenshots;
 
   app.add_flag("--headless", options.Headless, "Run without a window (off-screen rendering)");
@@ -116,7 +126,9 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   auto* audioOutOption =
       app.add_option("--audio-out", options.AudioOut, "Headless: write the mixed sound to a 44.1 kHz WAV file")
           ->type_name("FILE.wav");
-  app.add_flag("--notifications", options.Notifications, "Show local notifications");
+  app.add_flag("--notifications", options.Notifications, "List the scheduled local notifications and exit");
+  auto* adsOption = app.add_option("--ads", ads, "Rewarded videos: house (an in-game video, the default) or none")
+                        ->type_name("house|none");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;
@@ -150,6 +162,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       options.Frames = ParseWhole<int64_t>(frames);
       if (!options.Frames || *options.Frames <= 0) Fail("--frames", "expected an integer > 0", frames);
     }
+    if (*adsOption) ParseAds(ads, options);
     if (*screenshotOption)
       for (const std::string& request : screenshots) ParseScreenshot(request, options);
     if (*audioOutOption) {

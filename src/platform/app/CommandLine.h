@@ -30,6 +30,9 @@ struct CommandLineOptions {
   std::vector<ScreenshotRequest> Screenshots;  // in command-line order
   std::string AudioOut;                        // headless: the mixed sound goes to this WAV file
   bool Notifications = false;
+  // The rewarded-video service: the house video (the default), or none (no video ever loads).
+  enum class AdsService { House, None };
+  AdsService Ads = AdsService::House;
 };
 
 struct CommandLineResult {

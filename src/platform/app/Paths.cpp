@@ -1,8 +1,11 @@
 #include "platform/app/Paths.h"
 
 #include <SDL2/SDL.h>
+#include <fmt/format.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/app/BuildInfo.h"
@@ -40,6 +43,22 @@ std::string ResolveSystemLanguage(const std::string& override) {
     SDL_free(locales);
   }
   return tag;
+}
+
+std::string DeviceIdentifier(const std::string& dataFolder) {
+  std::string machine;
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(file);
+    if (std::getline(in, machine) && !machine.empty()) break;
+    machine.clear();
+  }
+  if (machine.empty()) machine = dataFolder;
+  // FNV-1a over the game's package id and the machine id, so apps do not share it.
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : std::string(build::kPackageId) + "/" + machine) {
+    h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  }
+  return fmt::format("{:016x}", h);
 }
 
 }  // namespace engine

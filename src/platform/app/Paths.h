@@ -11,4 +11,9 @@ std::string ResolveDataFolder(const std::string& requested, std::string& error);
 // else the system's first preferred locale, else "en".
 std::string ResolveSystemLanguage(const std::string& override);
 
+// An identifier of this device for this game: 16 hex digits derived from the system's
+// machine id (never the id itself), the same on every start; derived from the data
+// folder when the system has none.
+std::string DeviceIdentifier(const std::string& dataFolder);
+
 }  // namespace engine

@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/app/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlDevice.h"
+#include "platform/render/Renderer.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -48,6 +51,19 @@ bool CaptureFramePng(const std::string& path) {
     return false;
   }
   Log::Info("Screenshot written: {} ({}x{})", path, w, h);
+  return true;
+}
+
+bool CaptureScreenshot(const std::string& fileName) {
+  Renderer* renderer = Renderer::Current();
+  if (!renderer) {
+    Log::Error("Screenshot {} not written: no renderer is installed", fileName);
+    return false;
+  }
+  const std::filesystem::path file(fileName);
+  const std::string folder = Application::persistentDataPath();
+  renderer->CaptureNextFrame(
+      file.has_parent_path() || folder.empty() ? fileName : (std::filesystem::path(folder) / file).string());
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/services/RewardedVideo.h"
 
+#include "platform/services/ServiceSlot.h"
+
 namespace engine {
 namespace {
 
@@ -20,19 +22,12 @@ class UnfilledService final : public RewardedVideoService {
   }
 };
 
-std::unique_ptr<RewardedVideoService>& Installed() {
-  // Never destroyed: ad objects held by process-wide services may outlive static
-  // destruction order.
-  static auto* service = new std::unique_ptr<RewardedVideoService>(std::make_unique<UnfilledService>());
-  return *service;
-}
+using Slot = ServiceSlot<RewardedVideoService, UnfilledService>;
 
 }  // namespace
 
-RewardedVideoService& RewardedVideo::Service() { return *Installed(); }
+RewardedVideoService& RewardedVideo::Service() { return Slot::Get(); }
 
-void RewardedVideo::SetService(std::unique_ptr<RewardedVideoService> service) {
-  Installed() = service ? std::move(service) : std::make_unique<UnfilledService>();
-}
+void RewardedVideo::SetService(std::unique_ptr<RewardedVideoService> service) { Slot::Set(std::move(service)); }
 
 }  // namespace engine

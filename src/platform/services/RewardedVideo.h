@@ -14,8 +14,9 @@
 //
 // No advertising SDK is linked into this build. The service installed by default fills
 // no request: a load stays pending for ever, so IsLoaded is never true and nothing is
-// ever shown (a screen that asks for a video waits, gives up and stays usable). Tests
-// install a scripted service with SetService.
+// ever shown (a screen that asks for a video waits, gives up and stays usable). The
+// program installs the house video (HouseVideo.h) unless told not to; tests install a
+// scripted service with SetService.
 #include <functional>
 #include <memory>
 #include <string>

@@ -31,7 +31,7 @@ class VideoPopupFixture : public HudSceneFixture {
     HudSceneFixture::TearDown();  // a fresh launch: no analytics records, no editor switch
   }
 
-  // The service this build ships instead of the scripted one: no video ever loads.
+  // The service of --ads none instead of the scripted one: no video ever loads.
   void UseShippedVideoService() {
     game::AdsSystem::ResetInstance();
     services_test::ScriptedRewardedVideo::Uninstall();

@@ -26,6 +26,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
   EXPECT_FALSE(o.Frames.has_value());
   EXPECT_TRUE(o.Screenshots.empty());
   EXPECT_TRUE(o.AudioOut.empty()) << "no capture: a headless run mixes nothing";
+  EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::House);
 }
 
 TEST(CommandLineTest, ParsesEveryOption) {
@@ -53,7 +54,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                           "0:dir/b:c.png",
                                           "--audio-out",
                                           "run.wav",
-                                          "--notifications"});
+                                          "--notifications",
+                                          "--ads",
+                                          "none"});
   ASSERT_FALSE(result.Exit) << result.Message;
   const CommandLineOptions& o = result.Options;
   EXPECT_TRUE(o.Headless);
@@ -78,6 +81,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(o.Screenshots[1].File, "dir/b:c.png");  // split at the first colon only
   EXPECT_EQ(o.AudioOut, "run.wav");
   EXPECT_TRUE(o.Notifications);
+  EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::None);
 }
 
 TEST(CommandLineTest, AcceptsBoundaryValues) {
@@ -143,6 +147,8 @@ TEST(CommandLineTest, RejectsBadValuesWithOneLineMessage) {
       {{"--data-dir", ""}, R"(--data-dir: expected a non-empty path, got "")"},
       {{"--headless", "--audio-out", ""}, R"(--audio-out: expected a non-empty path, got "")"},
       {{"--audio-out", "run.wav"}, "--audio-out records a headless run: add --headless"},
+      {{"--ads", "always"}, R"(--ads: expected house or none, got "always")"},
+      {{"--ads", ""}, R"(--ads: expected house or none, got "")"},
       {{"--bogus"}, R"(unknown option "--bogus")"},
       {{"--bogus=1"}, R"(unknown option "--bogus")"},
       {{"--headless", "level.script"}, R"(unexpected argument "level.script")"},
