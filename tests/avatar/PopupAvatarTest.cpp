@@ -149,8 +149,8 @@ TEST_F(PopupAvatarTest, EachButtonStartsOnWhatTheDogWearsAndOnItsEmptyMarkerOthe
       {"", "HH"},                 // a bare slot
       {"Head_RoyalCrown", "HH"},  // worn but not owned: not in the list
   };
-  Data().AddHaveItem("Head_PartyHat");
-  Data().AddHaveItem("Cloak_HeroCape");
+  Data().AddHaveItem("1");
+  Data().AddHaveItem("2");
   Data().AddHaveItem("Head_AviatorGoggles");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   bool first = true;
@@ -161,24 +161,24 @@ TEST_F(PopupAvatarTest, EachButtonStartsOnWhatTheDogWearsAndOnItsEmptyMarkerOthe
     first = false;
     const AvatarButton& head = Popup()->AvatarButtonHead;
     // Owned head decorations in the order won, then the marker; the cloak is not among them.
-    EXPECT_EQ(head.Haves, (std::vector<std::string>{"Head_PartyHat", "Head_AviatorGoggles", "HH"}));
+    EXPECT_EQ(head.Haves, (std::vector<std::string>{"1", "Head_AviatorGoggles", "HH"}));
     EXPECT_EQ(head.NowID(), c.shown);
     EXPECT_EQ(Icon(head), std::string(c.shown) == "HH" ? "Avatar_EmptyHead" : c.shown);
   }
   // SetHave with an id the list does not hold takes the last entry.
   AvatarButton& cloak = Popup()->AvatarButtonCloak;
-  cloak.SetHave({"Cloak_HeroCape", "Cloak_CozyScarf", "CC"}, "Corgi");
+  cloak.SetHave({"2", "Cloak_CozyScarf", "CC"}, "Dog1");
   EXPECT_EQ(cloak.NowIndex, 2);
 }
 
 TEST_F(PopupAvatarTest, CyclingDressesTheModelAtOnceWrapsRoundAndTheMarkerUndresses) {
-  Data().AddHaveItem("Head_PartyHat");
+  Data().AddHaveItem("1");
   Data().AddHaveItem("Head_AviatorGoggles");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   ASSERT_NO_FATAL_FAILURE(OpenAvatar());
   const AvatarButton& head = Popup()->AvatarButtonHead;
   ASSERT_EQ(head.NowID(), "HH");  // the last of three
-  const char* const steps[] = {"Head_PartyHat", "Head_AviatorGoggles", "HH"};
+  const char* const steps[] = {"1", "Head_AviatorGoggles", "HH"};
   for (const char* step : steps) {
     SCOPED_TRACE(step);
     const int sounds = game::MusicSystem::SoundCount();
@@ -194,23 +194,23 @@ TEST_F(PopupAvatarTest, CyclingDressesTheModelAtOnceWrapsRoundAndTheMarkerUndres
 }
 
 TEST_F(PopupAvatarTest, ANewDogTakesTheOutfitWornSoFarAndTheButtonsKeepShowingIt) {
-  Data().AddHaveItem("Head_PartyHat");
-  Data().AddHaveItem("Cloak_HeroCape");
-  Data().AddHaveDog("Corgi");
+  Data().AddHaveItem("1");
+  Data().AddHaveItem("2");
+  Data().AddHaveDog("Dog1");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   ASSERT_NO_FATAL_FAILURE(OpenAvatar());
   PopupAvatar* popup = Popup();
-  EXPECT_EQ(popup->AvatarButtonDog.Haves, (std::vector<std::string>{"Default", "Corgi"}));
+  EXPECT_EQ(popup->AvatarButtonDog.Haves, (std::vector<std::string>{"Default", "Dog1"}));
   ASSERT_NO_FATAL_FAILURE(TapPopup("ButtonHead"));
   ASSERT_NO_FATAL_FAILURE(TapPopup("ButtonCloak"));
   ASSERT_NO_FATAL_FAILURE(WaitForModel());
-  const game::DogDecorate outfit{"Head_PartyHat", "Cloak_HeroCape", ""};
+  const game::DogDecorate outfit{"1", "2", ""};
 
   ASSERT_NO_FATAL_FAILURE(TapPopup("ButtonDog"));
-  EXPECT_EQ(Data().GetNowDog(), "Corgi");
-  EXPECT_EQ(Worn("Corgi"), outfit);
-  EXPECT_EQ(popup->AvatarButtonHead.NowID(), "Head_PartyHat");
-  EXPECT_EQ(popup->AvatarButtonCloak.NowID(), "Cloak_HeroCape");
+  EXPECT_EQ(Data().GetNowDog(), "Dog1");
+  EXPECT_EQ(Worn("Dog1"), outfit);
+  EXPECT_EQ(popup->AvatarButtonHead.NowID(), "1");
+  EXPECT_EQ(popup->AvatarButtonCloak.NowID(), "2");
   EXPECT_EQ(Icon(popup->AvatarButtonDog), "1001_corgi_run");
   ASSERT_NO_FATAL_FAILURE(WaitForModel());
   // The Corgi's own fit of each decoration.
@@ -218,7 +218,7 @@ TEST_F(PopupAvatarTest, ANewDogTakesTheOutfitWornSoFarAndTheButtonsKeepShowingIt
 
   // The two dogs hold their own records: undressing the new one leaves the old one dressed.
   ASSERT_NO_FATAL_FAILURE(TapPopup("ButtonHead"));
-  EXPECT_EQ(Worn("Corgi").Head, "");
+  EXPECT_EQ(Worn("Dog1").Head, "");
   EXPECT_EQ(Worn("Default"), outfit);
 }
 
@@ -234,18 +234,18 @@ TEST_F(PopupAvatarTest, APrizeWonWhileTheScreenExistsCountsAtOnceAndListsAtTheNe
   } prizes[] = {
       {"a cloak",
        [] {
-         Data().AddHaveItem("Cloak_HeroCape");
+         Data().AddHaveItem("2");
          game::GachaSystem::Instance().NotifyItem();
        },
        &PopupAvatar::AvatarButtonCloak,
-       {"Cloak_HeroCape", "CC"}},
+       {"2", "CC"}},
       {"a dog",
        [] {
-         Data().AddHaveDog("Corgi");
+         Data().AddHaveDog("Dog1");
          game::GachaSystem::Instance().NotifyDog();
        },
        &PopupAvatar::AvatarButtonDog,
-       {"Default", "Corgi"}},
+       {"Default", "Dog1"}},
   };
   for (const auto& p : prizes) {
     SCOPED_TRACE(p.what);
@@ -261,9 +261,9 @@ TEST_F(PopupAvatarTest, APrizeWonWhileTheScreenExistsCountsAtOnceAndListsAtTheNe
 }
 
 TEST_F(PopupAvatarTest, TheRowPicksAnOwnedDecorationOfTheSlotLastTapped) {
-  Data().AddHaveItem("Head_PartyHat");
-  Data().AddHaveItem("Cloak_HeroCape");
-  Data().AddHaveItem("Body_DenimVest");
+  Data().AddHaveItem("1");
+  Data().AddHaveItem("2");
+  Data().AddHaveItem("3");
   Data().AddHaveItem("Cloak_CozyScarf");
   ASSERT_NO_FATAL_FAILURE(LoadGame());
   ASSERT_NO_FATAL_FAILURE(OpenAvatar());
@@ -277,11 +277,11 @@ TEST_F(PopupAvatarTest, TheRowPicksAnOwnedDecorationOfTheSlotLastTapped) {
   } cases[] = {
       {"ButtonCloak",
        &PopupAvatar::AvatarButtonCloak,
-       {"Cloak_HeroCape", "Cloak_CozyScarf"},
+       {"2", "Cloak_CozyScarf"},
        1,
        &game::DogDecorate::Cloak},
-      {"ButtonBody", &PopupAvatar::AvatarButtonBody, {"Body_DenimVest"}, 0, &game::DogDecorate::Body},
-      {"ButtonHead", &PopupAvatar::AvatarButtonHead, {"Head_PartyHat"}, 0, &game::DogDecorate::Head},
+      {"ButtonBody", &PopupAvatar::AvatarButtonBody, {"3"}, 0, &game::DogDecorate::Body},
+      {"ButtonHead", &PopupAvatar::AvatarButtonHead, {"1"}, 0, &game::DogDecorate::Head},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -306,7 +306,7 @@ TEST_F(PopupAvatarTest, TheRowPicksAnOwnedDecorationOfTheSlotLastTapped) {
     ASSERT_NO_FATAL_FAILURE(WaitForModel());
   }
   // Each slot kept its pick.
-  EXPECT_EQ(Worn("Default"), (game::DogDecorate{"Head_PartyHat", "Cloak_CozyScarf", "Body_DenimVest"}));
+  EXPECT_EQ(Worn("Default"), (game::DogDecorate{"1", "Cloak_CozyScarf", "3"}));
 }
 
 TEST_F(PopupAvatarTest, DraggingTurnsTheDogWithThePointerReversedUpsideDown) {

@@ -55,14 +55,14 @@ TEST_P(AvatarScreenshotTest, TheScreenShowsItsButtonsCounterAndRowAroundTheTurne
   const Case& c = GetParam();
   game::PlayerDataSystem& data = game::PlayerDataSystem::Instance();
   if (c.prizes) {
-    for (const char* item : {"Head_PartyHat", "Cloak_HeroCape", "Body_DenimVest", "Head_AviatorGoggles",
+    for (const char* item : {"1", "2", "3", "Head_AviatorGoggles",
                              "Cloak_CozyScarf", "Body_StripedSweater", "Head_PropellerCap"}) {
       data.AddHaveItem(item);
     }
-    data.AddHaveDog("Corgi");
+    data.AddHaveDog("Dog1");
     data.AddHaveDog("Shiba");
     data.SetNowDog("Shiba");
-    data.SetDogDecorate("Shiba", {"Head_AviatorGoggles", "Cloak_HeroCape", "Body_DenimVest"});
+    data.SetDogDecorate("Shiba", {"Head_AviatorGoggles", "2", "3"});
   }
   (void)engine_.Scenes().LoadSceneAsync(game::kGameSceneIndex);
   Frames(60);
@@ -117,7 +117,7 @@ TEST_P(AvatarScreenshotTest, TheScreenShowsItsButtonsCounterAndRowAroundTheTurne
   for (const auto& cell : popup->DecorateElements) {
     if (cell->gameObject().activeSelf()) cells.push_back(cell->ID);
   }
-  EXPECT_EQ(cells, c.prizes ? (std::vector<std::string>{"Head_PartyHat", "Head_AviatorGoggles", "Head_PropellerCap"})
+  EXPECT_EQ(cells, c.prizes ? (std::vector<std::string>{"1", "Head_AviatorGoggles", "Head_PropellerCap"})
                             : std::vector<std::string>{});
   EXPECT_EQ(popup->TextRowEmpty->activeSelf(), !c.prizes);
 
