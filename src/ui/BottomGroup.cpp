@@ -146,7 +146,8 @@ engine::Task<void> BottomGroup::LoadSprites(Handle<BottomGroup> self) {
   BottomGroup* panel = self.Get();
   if (!panel) co_return;
   // Copies: the template's lists stay as they are while the loads run.
-  const std::array<std::vector<std::string>, 3> tiles{panel->SpriteJump, panel->SpriteJetpack, panel->SpriteOffline};
+  const std::array<std::vector<std::string>, 3> tiles{panel->Tile(kJump).sprites, panel->Tile(kJetpack).sprites,
+                                                       panel->Tile(kOffline).sprites};
   const std::vector<std::string> coins = panel->SpriteCoin;
   std::array<std::array<std::shared_ptr<engine::Sprite>, 3>, 3> loaded{};
   std::array<std::shared_ptr<engine::Sprite>, 3> loadedCoins{};
