@@ -2,10 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <map>
+#include <set>
 #include <system_error>
+#include <utility>
 
 #include "platform/core/Log.h"
 
@@ -29,6 +33,13 @@ struct ResetOnExit {
   }
 };
 
+// Steps a statement that returns no row, and puts it back.
+int StepOnce(sqlite3_stmt* stmt) {
+  ResetOnExit reset{stmt};
+  const int rc = sqlite3_step(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
 // Binds the bytes as TEXT with their length. An empty view may carry a null pointer, which
 // SQLite would store as NULL, so empty text is always bound from a real "".
 int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
@@ -39,6 +50,49 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 bool IsNotAStore(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// The file may be read but not written: a read-only folder, file or file system.
+bool IsPermission(int rc, int sysErrno) {
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return true;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+      return sysErrno == EACCES || sysErrno == EPERM || sysErrno == EROFS;
+    default:
+      return false;
+  }
+}
+
+// Failures that say the file cannot take a write now but may later (space, locks, the disk).
+bool IsWriteFailure(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Why a file failed, in words a player's log can use: a full disk and a read-only file by name.
+std::string Cause(int rc, int sysErrno, const std::string& message) {
+  if ((rc & 0xff) == SQLITE_FULL || sysErrno == ENOSPC) return "the disk is full (" + message + ")";
+  if (IsPermission(rc, sysErrno)) return "it is read-only (" + message + ")";
+  if (sysErrno != 0) return message + " (" + std::error_code(sysErrno, std::generic_category()).message() + ")";
+  return message;
+}
+
+std::string Cause(sqlite3* db, int rc) {
+  return db ? Cause(rc, sqlite3_system_errno(db), sqlite3_errmsg(db)) : std::string(sqlite3_errstr(rc));
 }
 
 // Runs one statement to the end; the first column of its first row goes to *first.
@@ -67,122 +121,289 @@ std::string AsideName(const std::string& path) {
   return name;
 }
 
-}  // namespace
+// One open database with the store's statements.
+struct Conn {
+  sqlite3* Db = nullptr;
+  sqlite3_stmt* Upsert = nullptr;
+  sqlite3_stmt* Select = nullptr;
+  sqlite3_stmt* Exists = nullptr;
+  sqlite3_stmt* Delete = nullptr;
+  sqlite3_stmt* DeleteAll = nullptr;
+  sqlite3_stmt* Begin = nullptr;
+  sqlite3_stmt* Commit = nullptr;
+  sqlite3_stmt* Rollback = nullptr;
 
-PreferenceStore::PreferenceStore(const std::string& folder) {
-  if (folder.empty()) {
-    Log::Error("Preferences: no data folder; preferences are kept in memory only this run");
-    OpenMemory();
-    return;
+  Conn() = default;
+  Conn(const Conn&) = delete;
+  Conn& operator=(const Conn&) = delete;
+  ~Conn() { Close(); }
+
+  int Prepare() {
+    const struct {
+      sqlite3_stmt** stmt;
+      const char* sql;
+    } statements[] = {
+        {&Upsert,
+         "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+        {&Select, "SELECT type, value FROM prefs WHERE key = ?1"},
+        {&Exists, "SELECT 1 FROM prefs WHERE key = ?1"},
+        {&Delete, "DELETE FROM prefs WHERE key = ?1"},
+        {&DeleteAll, "DELETE FROM prefs"},
+        {&Begin, "BEGIN IMMEDIATE"},
+        {&Commit, "COMMIT"},
+        {&Rollback, "ROLLBACK"},
+    };
+    for (const auto& s : statements) {
+      const int rc = sqlite3_prepare_v3(Db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+      if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
   }
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  const std::string path = (fs::path(folder) / FileName).string();
-  Open result = ec ? Open::Failed : OpenFile(path);
-  if (ec) Log::Error("Preferences: cannot make the folder {}: {}", folder, ec.message());
-  if (result == Open::NotAStore && SetAside(path)) result = OpenFile(path);
-  if (result == Open::Ok) {
-    path_ = path;
-    persistent_ = true;
-    return;
+
+  void Close() {
+    for (sqlite3_stmt** stmt : {&Upsert, &Select, &Exists, &Delete, &DeleteAll, &Begin, &Commit, &Rollback}) {
+      sqlite3_finalize(*stmt);
+      *stmt = nullptr;
+    }
+    sqlite3_close(Db);
+    Db = nullptr;
   }
-  Log::Error("Preferences: {} could not be used; preferences are kept in memory only this run", path);
-  OpenMemory();
+
+  // Runs the steps in one transaction: SQLITE_OK once committed, else the first failure
+  // (its cause in *cause) with everything rolled back.
+  template <typename Steps>
+  int Transaction(Steps&& steps, std::string* cause = nullptr) {
+    int rc = StepOnce(Begin);
+    if (rc == SQLITE_OK) rc = steps();
+    if (rc == SQLITE_OK) rc = StepOnce(Commit);
+    if (rc == SQLITE_OK) return rc;
+    if (cause) *cause = Cause(Db, rc);
+    if (!sqlite3_get_autocommit(Db)) StepOnce(Rollback);
+    return rc;
+  }
+
+  // Writes a value whose type and value come as SQLite values (a copy from another store).
+  int UpsertValue(std::string_view key, int type, sqlite3_value* value) {
+    ResetOnExit reset{Upsert};
+    BindText(Upsert, 1, key);
+    sqlite3_bind_int(Upsert, 2, type);
+    sqlite3_bind_value(Upsert, 3, value);
+    const int rc = sqlite3_step(Upsert);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+};
+
+enum class Open { Ok, ReadOnly, NotAStore, Failed };
+
+struct OpenResult {
+  Open Kind = Open::Failed;
+  std::string Why;
+  std::string JournalMode;
+};
+
+OpenResult Failure(Conn& c, int rc, Open kind, std::string cause = {}) {
+  OpenResult r;
+  r.Kind = kind;
+  const int sysErrno = c.Db ? sqlite3_system_errno(c.Db) : 0;
+  if (kind == Open::Failed && IsPermission(rc, sysErrno)) r.Kind = Open::ReadOnly;
+  r.Why = cause.empty() ? Cause(c.Db, rc) : cause;
+  c.Close();
+  return r;
 }
 
-PreferenceStore::PreferenceStore(InMemoryTag) { OpenMemory(); }
-
-std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
-  return std::unique_ptr<PreferenceStore>(new PreferenceStore(InMemoryTag{}));
-}
-
-PreferenceStore::~PreferenceStore() { CloseDb(); }
-
-PreferenceStore::Open PreferenceStore::OpenFile(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    Log::Error("Preferences: cannot open {}: {}", path, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
-    CloseDb();
-    return Open::Failed;
-  }
-  // Another store object (or process) on the same file may hold the write lock for a moment.
-  sqlite3_busy_timeout(db_, 5000);
+// Opens the store's file for reading and writing, creating it when it is missing.
+OpenResult OpenFile(const std::string& path, Conn& c) {
+  int rc = sqlite3_open_v2(path.c_str(), &c.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return Failure(c, rc, Open::Failed);
+  // Another store object on the same file may hold the write lock for a moment.
+  sqlite3_busy_timeout(c.Db, 5000);
 
   // The first statement reads the header, so a file that is not a database fails here.
-  std::string mode;
-  rc = Exec(db_, "PRAGMA journal_mode=WAL", &mode);
-  if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=FULL");
+  OpenResult ok;
+  rc = Exec(c.Db, "PRAGMA journal_mode=WAL", &ok.JournalMode);
+  if (rc == SQLITE_OK) rc = Exec(c.Db, "PRAGMA synchronous=FULL");
   std::string check = "ok";
-  if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA quick_check", &check);
-  if (rc == SQLITE_OK && check != "ok") {
-    Log::Error("Preferences: {} is damaged: {}", path, check);
-    CloseDb();
-    return Open::NotAStore;
-  }
-  if (rc == SQLITE_OK) rc = Exec(db_, CreateTableSql);
-  if (rc != SQLITE_OK) {
-    Log::Error("Preferences: cannot read {}: {}", path, sqlite3_errmsg(db_));
-    CloseDb();
-    return IsNotAStore(rc) ? Open::NotAStore : Open::Failed;
-  }
-  if (const int prepared = Prepare(); prepared != SQLITE_OK) {
+  if (rc == SQLITE_OK) rc = Exec(c.Db, "PRAGMA quick_check", &check);
+  if (rc == SQLITE_OK && check != "ok") return Failure(c, SQLITE_CORRUPT, Open::NotAStore, "damaged: " + check);
+  if (rc == SQLITE_OK) rc = Exec(c.Db, CreateTableSql);
+  if (rc != SQLITE_OK) return Failure(c, rc, IsNotAStore(rc) ? Open::NotAStore : Open::Failed);
+  if (const int prepared = c.Prepare(); prepared != SQLITE_OK) {
     // A plain SQL error here means the file is a database whose prefs table has another shape.
-    Log::Error("Preferences: cannot use the prefs table in {}: {}", path, sqlite3_errmsg(db_));
-    CloseDb();
-    return prepared == SQLITE_ERROR ? Open::NotAStore : Open::Failed;
+    if (prepared == SQLITE_ERROR) {
+      return Failure(c, prepared, Open::NotAStore, std::string("its prefs table has another shape: ") + sqlite3_errmsg(c.Db));
+    }
+    return Failure(c, prepared, Open::Failed);
   }
-  if (mode != "wal")
-    Log::Warning("Preferences: {} runs in journal mode '{}' (no WAL here); writes still sync", path, mode);
-  return Open::Ok;
+  // SQLite opens a file it may not write for reading without a word.
+  if (sqlite3_db_readonly(c.Db, "main") == 1) return Failure(c, SQLITE_READONLY, Open::ReadOnly, "it is read-only");
+  ok.Kind = Open::Ok;
+  return ok;
 }
 
-bool PreferenceStore::OpenMemory() {
-  path_.clear();
-  persistent_ = false;
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
-      Exec(db_, CreateTableSql) == SQLITE_OK && Prepare() == SQLITE_OK) {
-    return true;
-  }
-  Log::Error("Preferences: cannot make the in-memory store; preferences will not be kept");
-  CloseDb();
-  return false;
+bool OpenMemory(Conn& c) {
+  return sqlite3_open_v2(":memory:", &c.Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
 }
 
-int PreferenceStore::Prepare() {
-  const struct {
-    sqlite3_stmt** stmt;
-    const char* sql;
-  } statements[] = {
-      {&upsert_,
-       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-      {&select_, "SELECT type, value FROM prefs WHERE key = ?1"},
-      {&exists_, "SELECT 1 FROM prefs WHERE key = ?1"},
-      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
-      {&deleteAll_, "DELETE FROM prefs"},
-      {&begin_, "BEGIN IMMEDIATE"},
-      {&commit_, "COMMIT"},
-      {&rollback_, "ROLLBACK"},
+// Makes the in-memory store usable once its contents are in place: the table and statements.
+bool FinishMemory(Conn& c) {
+  if (c.Db && Exec(c.Db, CreateTableSql) == SQLITE_OK && c.Prepare() == SQLITE_OK) return true;
+  // A copy with a prefs table of another shape: start the memory empty instead.
+  c.Close();
+  return OpenMemory(c) && Exec(c.Db, CreateTableSql) == SQLITE_OK && c.Prepare() == SQLITE_OK;
+}
+
+// Copies the whole of an open database into an empty in-memory one; SQLITE_OK when done.
+int CopyDatabase(sqlite3* from, Conn& memory) {
+  sqlite3_backup* backup = sqlite3_backup_init(memory.Db, "main", from, "main");
+  if (!backup) return sqlite3_errcode(memory.Db);
+  const int rc = sqlite3_backup_step(backup, -1);
+  sqlite3_backup_finish(backup);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A "file:" address for SQLite, with the characters that would end the path escaped.
+std::string FileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (const char ch : path) {
+    if (ch == '%' || ch == '?' || ch == '#') {
+      static constexpr char Hex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += Hex[(static_cast<unsigned char>(ch) >> 4) & 0xf];
+      uri += Hex[static_cast<unsigned char>(ch) & 0xf];
+    } else {
+      uri += ch;
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Opens the file for reading only. A WAL file needs its index (-shm) to be read, and the
+// index cannot be made in a folder that cannot be written (or on a full disk); then the
+// file is read as it is, without the changes its WAL may still hold (logged).
+sqlite3* OpenForReading(const std::string& path, std::string& cause) {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    // The schema is read at once, so a file that cannot be read fails here and not later.
+    if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
+    if (rc == SQLITE_OK) {
+      std::error_code ec;
+      if (query[0] == 'i' && fs::file_size(path + "-wal", ec) > 0 && !ec) {
+        Log::Warning("Preferences: {}-wal cannot be read here; its latest changes are not seen this run", path);
+      }
+      return db;
+    }
+    cause = Cause(db, rc);
+    sqlite3_close(db);
+  }
+  return nullptr;
+}
+
+// One value read back from a damaged file.
+struct Row {
+  int Type = 0;
+  sqlite3_value* Value = nullptr;
+  Row() = default;
+  Row(int type, sqlite3_value* value) : Type(type), Value(sqlite3_value_dup(value)) {}
+  Row(Row&& other) noexcept : Type(other.Type), Value(std::exchange(other.Value, nullptr)) {}
+  Row& operator=(Row&&) = delete;
+  ~Row() { sqlite3_value_free(Value); }
+};
+using Rows = std::map<std::string, Row, std::less<>>;
+
+// A row of the store's shape: a text key, a known type and a value of that type (a NaN
+// float is NULL). Anything else is not one of ours and is not copied.
+bool TakeRow(sqlite3_stmt* stmt, int keyColumn, std::string_view key, Rows& rows) {
+  const int type = sqlite3_column_int(stmt, keyColumn + 1);
+  sqlite3_value* value = sqlite3_column_value(stmt, keyColumn + 2);
+  const int valueType = sqlite3_value_type(value);
+  const bool fits = (type == TypeString && valueType == SQLITE_TEXT) ||
+                    (type == TypeInt && valueType == SQLITE_INTEGER) ||
+                    (type == TypeFloat && (valueType == SQLITE_FLOAT || valueType == SQLITE_NULL));
+  if (fits && sqlite3_column_type(stmt, keyColumn + 1) == SQLITE_INTEGER) {
+    rows.try_emplace(std::string(key), type, value);
+  }
+  return fits;
+}
+
+// The values that can still be read from a damaged store, and the keys seen whose values
+// could not be. A damaged page stops a scan, so the table is read from both ends and every
+// key its index still lists is looked up on its own.
+Rows Salvage(const std::string& path, std::set<std::string>& lost) {
+  Rows rows;
+  std::string cause;
+  // Reading a WAL file makes its -wal and -shm when they are missing; those are taken away
+  // after, so only the player's files move aside.
+  std::error_code ec;
+  const bool hadWal = fs::exists(path + "-wal", ec);
+  const bool hadShm = fs::exists(path + "-shm", ec);
+  sqlite3* db = OpenForReading(path, cause);
+  if (!db) return rows;
+  const auto text = [](sqlite3_stmt* stmt, int column) {
+    const void* bytes = sqlite3_column_blob(stmt, column);
+    return std::string(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
   };
-  for (const auto& s : statements) {
-    const int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
+  std::set<std::string> listed;
+  for (const char* sql : {"SELECT key, type, value FROM prefs NOT INDEXED",
+                          "SELECT key, type, value FROM prefs NOT INDEXED ORDER BY rowid DESC",
+                          "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key",
+                          "SELECT key FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key DESC"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) continue;
+    const bool withValues = sqlite3_column_count(stmt) == 3;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) continue;
+      const std::string key = text(stmt, 0);
+      if (withValues) {
+        TakeRow(stmt, 0, key, rows);
+      } else {
+        listed.insert(key);
+      }
+    }
+    sqlite3_finalize(stmt);
   }
-  return SQLITE_OK;
+  sqlite3_stmt* lookup = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs WHERE key = ?1", -1, &lookup, nullptr) == SQLITE_OK) {
+    for (const std::string& key : listed) {
+      if (rows.contains(key)) continue;
+      ResetOnExit reset{lookup};
+      BindText(lookup, 1, key);
+      if (sqlite3_step(lookup) != SQLITE_ROW || !TakeRow(lookup, 0, key, rows)) lost.insert(key);
+    }
+  }
+  sqlite3_finalize(lookup);
+  sqlite3_close(db);
+  if (!hadWal && fs::file_size(path + "-wal", ec) == 0 && !ec) fs::remove(path + "-wal", ec);
+  if (!hadShm) fs::remove(path + "-shm", ec);
+  return rows;
 }
 
-void PreferenceStore::CloseDb() {
-  for (sqlite3_stmt** stmt : {&upsert_, &select_, &exists_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
-  sqlite3_close(db_);
-  db_ = nullptr;
+int WriteRows(Conn& c, const Rows& rows) {
+  return c.Transaction([&] {
+    for (const auto& [key, row] : rows) {
+      if (const int rc = c.UpsertValue(key, row.Type, row.Value); rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+  });
 }
 
-bool PreferenceStore::SetAside(const std::string& path) {
-  // Never deleted: the player's values may still be recoverable by hand. The WAL and its
-  // index move with it, both so they stay a pair and so the fresh file does not replay them.
+std::string KeyList(const auto& keys) {
+  std::string list;
+  for (const auto& key : keys) {
+    if constexpr (requires { key.first; }) {
+      list += (list.empty() ? "'" : ", '") + key.first + "'";
+    } else {
+      list += (list.empty() ? "'" : ", '") + key + "'";
+    }
+  }
+  return list;
+}
+
+// Moves a file that is not a readable store aside. Never deleted: the player's values may
+// still be recoverable by hand. The WAL and its index move with it, both so they stay a
+// pair and so the fresh file does not replay them.
+bool SetAside(const std::string& path) {
   const std::string aside = AsideName(path);
   std::error_code ec;
   fs::rename(path, aside, ec);
@@ -199,106 +420,321 @@ bool PreferenceStore::SetAside(const std::string& path) {
   return true;
 }
 
-bool PreferenceStore::Write(sqlite3_stmt* stmt, std::string_view key, const char* what) {
-  ResetOnExit resetStmt{stmt};
-  ResetOnExit resetBegin{begin_};
-  ResetOnExit resetCommit{commit_};
-  if (sqlite3_step(begin_) != SQLITE_DONE) {
-    LogFailure(what, key);
-    return false;
-  }
-  if (sqlite3_step(stmt) != SQLITE_DONE || sqlite3_step(commit_) != SQLITE_DONE) {
-    LogFailure(what, key);
-    if (!sqlite3_get_autocommit(db_)) {
-      sqlite3_step(rollback_);
-      sqlite3_reset(rollback_);
-    }
-    return false;
-  }
-  return true;
+// An empty file opens as an empty store; a 0-byte file in place of the player's store says
+// something went wrong, so it is logged. (A store killed before its first checkpoint may
+// be 0 bytes with everything in its WAL: that one is fine.)
+void WarnIfEmpty(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != 0 || ec) return;
+  if (const auto wal = fs::file_size(path + "-wal", ec); !ec && wal > 0) return;
+  Log::Warning("Preferences: {} is empty (0 bytes) and holds no preferences; starting fresh preferences", path);
 }
 
-bool PreferenceStore::Find(std::string_view key) const {
-  BindText(select_, 1, key);
-  const int rc = sqlite3_step(select_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) LogFailure("read", key);
+}  // namespace
+
+struct PreferenceStore::Connection : Conn {};
+
+struct PreferenceStore::HeldWrites {
+  std::set<std::string, std::less<>> Keys;  // changed in memory: written, or deleted
+  bool Wipe = false;                        // everything was deleted first
+};
+
+// One change to the store, bound into its statement when it runs.
+struct PreferenceStore::Edit {
+  enum Kind { Set, Delete, Wipe } What = Set;
+  std::string_view Key;
+  int Type = 0;
+  std::string_view Text;
+  int64_t Int = 0;
+  double Real = 0;
+
+  const char* Verb() const { return What == Set ? "write" : "delete"; }
+
+  int Run(Conn& c, std::string* cause) const {
+    return c.Transaction(
+        [&] {
+          switch (What) {
+            case Wipe:
+              return StepOnce(c.DeleteAll);
+            case Delete:
+              BindText(c.Delete, 1, Key);
+              return StepOnce(c.Delete);
+            case Set:
+              break;
+          }
+          BindText(c.Upsert, 1, Key);
+          sqlite3_bind_int(c.Upsert, 2, Type);
+          if (Type == TypeString) BindText(c.Upsert, 3, Text);
+          if (Type == TypeInt) sqlite3_bind_int64(c.Upsert, 3, Int);
+          // Every float is exact as a double. SQLite keeps a NaN as NULL, which reads back as NaN.
+          if (Type == TypeFloat) sqlite3_bind_double(c.Upsert, 3, Real);
+          return StepOnce(c.Upsert);
+        },
+        cause);
+  }
+};
+
+PreferenceStore::PreferenceStore(const std::string& folder) : conn_(std::make_unique<Connection>()) {
+  if (folder.empty()) {
+    Log::Error("Preferences: no data folder; preferences are kept in memory only this run");
+    if (!OpenMemory(*conn_) || !FinishMemory(*conn_)) LogFailure("open", "*");
+    return;
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    Log::Error("Preferences: cannot make the folder {}: {}; preferences are kept in memory only this run", folder,
+               ec.message());
+    if (!OpenMemory(*conn_) || !FinishMemory(*conn_)) LogFailure("open", "*");
+    return;
+  }
+  path_ = (fs::path(folder) / FileName).string();
+  WarnIfEmpty(path_);
+  OpenResult result = OpenFile(path_, *conn_);
+  Rows salvaged;
+  if (result.Kind == Open::NotAStore) {
+    Log::Error("Preferences: {} is not a readable store: {}", path_, result.Why);
+    std::set<std::string> lost;
+    salvaged = Salvage(path_, lost);
+    if (!salvaged.empty()) Log::Warning("Preferences: read {} values from the damaged {}: {}", salvaged.size(), path_, KeyList(salvaged));
+    if (!lost.empty()) Log::Error("Preferences: the values of {} in {} cannot be read", KeyList(lost), path_);
+    if (SetAside(path_)) result = OpenFile(path_, *conn_);
+    if (result.Kind == Open::Ok && !salvaged.empty()) {
+      if (WriteRows(*conn_, salvaged) == SQLITE_OK) {
+        Log::Warning("Preferences: the {} values read from the damaged file are in the fresh {}", salvaged.size(), path_);
+      } else {
+        LogFailure("copy", "*");
+      }
+    }
+  }
+  if (result.Kind == Open::Ok) {
+    mode_ = StoreMode::File;
+    if (result.JournalMode != "wal") {
+      Log::Warning("Preferences: {} runs in journal mode '{}' (no WAL here); writes still sync", path_,
+                   result.JournalMode);
+    }
+    return;
+  }
+
+  // The file cannot be written: its values are read into memory (or, from a damaged file
+  // that could not be moved aside, the values read from it).
+  std::string unread;
+  if (OpenMemory(*conn_)) {
+    if (result.Kind == Open::NotAStore) {
+      FinishMemory(*conn_);
+      WriteRows(*conn_, salvaged);
+    } else if (fs::exists(path_, ec)) {
+      if (sqlite3* file = OpenForReading(path_, unread)) {
+        if (const int rc = CopyDatabase(file, *conn_); rc != SQLITE_OK) unread = Cause(file, rc);
+        sqlite3_close(file);
+      }
+      FinishMemory(*conn_);
+    } else {
+      FinishMemory(*conn_);
+    }
+  }
+  if (result.Kind == Open::Failed) {
+    mode_ = StoreMode::Held;
+    held_ = std::make_unique<HeldWrites>();
+    Log::Error("Preferences: cannot write {}: {}; changes are held in memory and written to it once it can be written",
+               path_, result.Why);
+  } else {
+    mode_ = StoreMode::ReadOnly;
+    Log::Error("Preferences: {} cannot be written: {}; its values are read and this run's changes are not kept", path_,
+               result.Why);
+  }
+  if (!unread.empty()) Log::Error("Preferences: the values in {} cannot be read either: {}", path_, unread);
+}
+
+PreferenceStore::PreferenceStore(InMemoryTag) : conn_(std::make_unique<Connection>()) {
+  if (!OpenMemory(*conn_) || !FinishMemory(*conn_)) LogFailure("open", "*");
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
+  return std::unique_ptr<PreferenceStore>(new PreferenceStore(InMemoryTag{}));
+}
+
+PreferenceStore::~PreferenceStore() {
+  std::lock_guard lock(mutex_);
+  if (mode_ != StoreMode::Held) return;
+  TryWriteBack();
+  if (mode_ == StoreMode::Held && (held_->Wipe || !held_->Keys.empty())) {
+    Log::Error("Preferences: the changes to {} could not be written to {} and are lost", KeyList(held_->Keys), path_);
+  }
+}
+
+PreferenceStore::StoreMode PreferenceStore::Mode() const {
+  std::lock_guard lock(mutex_);
+  return mode_;
+}
+
+void PreferenceStore::TryWriteBack() {
+  auto file = std::make_unique<Connection>();
+  if (OpenFile(path_, *file).Kind != Open::Ok) return;
+  const int rc = file->Transaction([&] {
+    if (held_->Wipe) {
+      if (const int wiped = StepOnce(file->DeleteAll); wiped != SQLITE_OK) return wiped;
+    }
+    for (const std::string& key : held_->Keys) {
+      ResetOnExit reset{conn_->Select};
+      BindText(conn_->Select, 1, key);
+      int written = SQLITE_OK;
+      if (sqlite3_step(conn_->Select) == SQLITE_ROW) {
+        written = file->UpsertValue(key, sqlite3_column_int(conn_->Select, 0), sqlite3_column_value(conn_->Select, 1));
+      } else {
+        BindText(file->Delete, 1, key);
+        written = StepOnce(file->Delete);
+      }
+      if (written != SQLITE_OK) return written;
+    }
+    return SQLITE_OK;
+  });
+  if (rc != SQLITE_OK) return;
+  Log::Warning("Preferences: {} can be written again; the changes held in memory ({}) are written to it", path_,
+               held_->Wipe ? "everything deleted, then " + KeyList(held_->Keys) : KeyList(held_->Keys));
+  conn_ = std::move(file);
+  mode_ = StoreMode::File;
+  held_.reset();
+}
+
+void PreferenceStore::HoldInMemory(const std::string& cause) {
+  auto memory = std::make_unique<Connection>();
+  if (!OpenMemory(*memory)) return;
+  const int copied = CopyDatabase(conn_->Db, *memory);
+  if (!FinishMemory(*memory)) return;
+  Log::Error("Preferences: cannot write {}: {}; changes are held in memory and written to it once it can be written",
+             path_, cause);
+  if (copied != SQLITE_OK) Log::Error("Preferences: the values in {} cannot be read either: {}", path_, Cause(conn_->Db, copied));
+  conn_ = std::move(memory);
+  mode_ = StoreMode::Held;
+  held_ = std::make_unique<HeldWrites>();
+}
+
+bool PreferenceStore::Apply(const Edit& edit) {
+  std::lock_guard lock(mutex_);
+  if (!conn_->Db) {
+    LogFailure(edit.Verb(), edit.Key);
+    return false;
+  }
+  if (mode_ == StoreMode::Held) TryWriteBack();
+  if (mode_ == StoreMode::ReadOnly) {
+    Log::Error("Preferences: {} of '{}' is not kept: {} cannot be written", edit.Verb(), edit.Key, path_);
+    return false;
+  }
+  std::string cause;
+  int rc = edit.Run(*conn_, &cause);
+  if (rc == SQLITE_OK && mode_ != StoreMode::Held) return true;
+  if (rc != SQLITE_OK && mode_ == StoreMode::File && IsWriteFailure(rc)) {
+    HoldInMemory(cause);
+    if (mode_ == StoreMode::Held) rc = edit.Run(*conn_, &cause);
+  }
+  if (rc != SQLITE_OK || mode_ != StoreMode::Held) {
+    Log::Error("Preferences: {} of '{}' failed in {}: {}", edit.Verb(), edit.Key,
+               mode_ == StoreMode::Memory ? std::string("memory") : path_, cause);
+    return false;
+  }
+  if (edit.What == Edit::Wipe) {
+    held_->Keys.clear();
+    held_->Wipe = true;
+  } else {
+    held_->Keys.emplace(edit.Key);
+  }
+  Log::Error("Preferences: {} of '{}' is held in memory until {} can be written", edit.Verb(), edit.Key, path_);
   return false;
 }
 
 void PreferenceStore::LogFailure(const char* what, std::string_view key) const {
-  Log::Error("Preferences: {} of '{}' failed in {}: {}", what, key, persistent_ ? path_ : std::string("memory"),
-             db_ ? sqlite3_errmsg(db_) : "no store");
+  Log::Error("Preferences: {} of '{}' failed in {}: {}", what, key,
+             mode_ == StoreMode::File ? path_ : std::string("memory"),
+             conn_->Db ? sqlite3_errmsg(conn_->Db) : "no store");
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    LogFailure("write", key);
-    return false;
-  }
-  BindText(upsert_, 1, key);
-  sqlite3_bind_int(upsert_, 2, TypeString);
-  BindText(upsert_, 3, value);
-  return Write(upsert_, key, "write");
+  Edit edit;
+  edit.Key = key;
+  edit.Type = TypeString;
+  edit.Text = value;
+  return Apply(edit);
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    LogFailure("write", key);
-    return false;
-  }
-  BindText(upsert_, 1, key);
-  sqlite3_bind_int(upsert_, 2, TypeInt);
-  sqlite3_bind_int64(upsert_, 3, value);
-  return Write(upsert_, key, "write");
+  Edit edit;
+  edit.Key = key;
+  edit.Type = TypeInt;
+  edit.Int = value;
+  return Apply(edit);
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    LogFailure("write", key);
-    return false;
-  }
-  BindText(upsert_, 1, key);
-  sqlite3_bind_int(upsert_, 2, TypeFloat);
-  // Every float is exact as a double. SQLite keeps a NaN as NULL, which reads back as NaN.
-  sqlite3_bind_double(upsert_, 3, static_cast<double>(value));
-  return Write(upsert_, key, "write");
+  Edit edit;
+  edit.Key = key;
+  edit.Type = TypeFloat;
+  edit.Real = static_cast<double>(value);
+  return Apply(edit);
 }
+
+bool PreferenceStore::DeleteKey(std::string_view key) {
+  Edit edit;
+  edit.What = Edit::Delete;
+  edit.Key = key;
+  return Apply(edit);
+}
+
+bool PreferenceStore::DeleteAll() {
+  Edit edit;
+  edit.What = Edit::Wipe;
+  edit.Key = "*";
+  return Apply(edit);
+}
+
+namespace {
+
+// Steps the read statement for the key; true with the statement on the row when found.
+bool Find(sqlite3_stmt* select, std::string_view key) {
+  BindText(select, 1, key);
+  const int rc = sqlite3_step(select);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) Log::Error("Preferences: read of '{}' failed: {}", key, sqlite3_errmsg(sqlite3_db_handle(select)));
+  return false;
+}
+
+}  // namespace
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view def) const {
   std::lock_guard lock(mutex_);
-  if (!db_) return std::string(def);
-  ResetOnExit reset{select_};
-  if (!Find(key) || sqlite3_column_int(select_, 0) != TypeString) return std::string(def);
+  if (!conn_->Db) return std::string(def);
+  sqlite3_stmt* select = conn_->Select;
+  ResetOnExit reset{select};
+  if (!Find(select, key) || sqlite3_column_int(select, 0) != TypeString) return std::string(def);
   // The blob view of TEXT is the stored bytes as they are, embedded NULs included.
-  const void* bytes = sqlite3_column_blob(select_, 1);
-  const int size = sqlite3_column_bytes(select_, 1);
+  const void* bytes = sqlite3_column_blob(select, 1);
+  const int size = sqlite3_column_bytes(select, 1);
   return bytes ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size)) : std::string();
 }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t def) const {
   std::lock_guard lock(mutex_);
-  if (!db_) return def;
-  ResetOnExit reset{select_};
-  if (!Find(key) || sqlite3_column_int(select_, 0) != TypeInt || sqlite3_column_type(select_, 1) != SQLITE_INTEGER) {
+  if (!conn_->Db) return def;
+  sqlite3_stmt* select = conn_->Select;
+  ResetOnExit reset{select};
+  if (!Find(select, key) || sqlite3_column_int(select, 0) != TypeInt ||
+      sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
     return def;
   }
-  const sqlite3_int64 value = sqlite3_column_int64(select_, 1);
+  const sqlite3_int64 value = sqlite3_column_int64(select, 1);
   if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max()) return def;
   return static_cast<int32_t>(value);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float def) const {
   std::lock_guard lock(mutex_);
-  if (!db_) return def;
-  ResetOnExit reset{select_};
-  if (!Find(key) || sqlite3_column_int(select_, 0) != TypeFloat) return def;
-  switch (sqlite3_column_type(select_, 1)) {
+  if (!conn_->Db) return def;
+  sqlite3_stmt* select = conn_->Select;
+  ResetOnExit reset{select};
+  if (!Find(select, key) || sqlite3_column_int(select, 0) != TypeFloat) return def;
+  switch (sqlite3_column_type(select, 1)) {
     case SQLITE_FLOAT:
-      return static_cast<float>(sqlite3_column_double(select_, 1));
+      return static_cast<float>(sqlite3_column_double(select, 1));
     case SQLITE_NULL:
       return std::numeric_limits<float>::quiet_NaN();
     default:
@@ -308,31 +744,12 @@ float PreferenceStore::GetFloat(std::string_view key, float def) const {
 
 bool PreferenceStore::HasKey(std::string_view key) const {
   std::lock_guard lock(mutex_);
-  if (!db_) return false;
-  ResetOnExit reset{exists_};
-  BindText(exists_, 1, key);
-  const int rc = sqlite3_step(exists_);
+  if (!conn_->Db) return false;
+  ResetOnExit reset{conn_->Exists};
+  BindText(conn_->Exists, 1, key);
+  const int rc = sqlite3_step(conn_->Exists);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) LogFailure("look-up", key);
   return rc == SQLITE_ROW;
-}
-
-bool PreferenceStore::DeleteKey(std::string_view key) {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    LogFailure("delete", key);
-    return false;
-  }
-  BindText(delete_, 1, key);
-  return Write(delete_, key, "delete");
-}
-
-bool PreferenceStore::DeleteAll() {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    LogFailure("delete", "*");
-    return false;
-  }
-  return Write(deleteAll_, "*", "delete");
 }
 
 namespace {

@@ -13,18 +13,26 @@
 // Strings may hold any bytes (embedded NUL, invalid UTF-8, long JSON) and read back exactly.
 // A float NaN reads back as a quiet NaN (its payload is not kept).
 //
-// When the file cannot be opened the store logs an error and keeps values in memory for
-// the rest of the run. A file that is not a readable store is never deleted: it is renamed
-// to "prefs.sqlite.corrupt-<unix seconds>" (with its -wal/-shm files alongside) and a fresh
-// store takes its place. One store object is safe to use from several threads.
+// What the game wrote it can read back, a damaged file never replaces a good copy and
+// progress is never lost without a word:
+// - A file that can be read but not written (a read-only data folder or file) is read:
+//   its values load, every write fails with a logged error and the file is left as it is.
+// - A file that cannot be written for another reason (a full disk, an I/O error) has its
+//   values read where they can be, and the log names the cause. Writes are kept in memory
+//   and fail with a logged error; every write tries the file again, and once it can be
+//   written the values changed in memory go to it and the store works on the file again.
+//   A write that fails on an open file (the disk filled up during the run) does the same.
+// - A file that is not a readable store is never deleted: the values that can still be
+//   read from it are copied out, it is renamed to "prefs.sqlite.corrupt-<unix seconds>"
+//   (with its -wal/-shm files alongside) and a fresh store takes its place with the
+//   values copied out. An empty (0-byte) file is logged as empty.
+// - Without a folder the values live in memory for the run.
+// One store object is safe to use from several threads.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace engine {
 
@@ -40,12 +48,20 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  // False when the values only live in memory (no folder given, or the file failed).
-  bool IsPersistent() const { return persistent_; }
-  // The file behind the store; empty when in memory.
+  enum class StoreMode {
+    File,      // reads and writes go to the file
+    ReadOnly,  // the file's values are read; writes fail
+    Held,      // the file cannot be written: writes are held in memory until it can
+    Memory,    // no file: the values live in memory for the run
+  };
+  StoreMode Mode() const;
+  // True while reads and writes go to the file.
+  bool IsPersistent() const { return Mode() == StoreMode::File; }
+  // The file behind the store; empty when it has none.
   const std::string& Path() const { return path_; }
 
-  // Writes return false (and log) when the write did not commit.
+  // Writes return false (and log) when the write did not commit to the file; while the
+  // store holds writes in memory, the value is kept there all the same.
   bool SetString(std::string_view key, std::string_view value);
   bool SetInt(std::string_view key, int32_t value);
   bool SetFloat(std::string_view key, float value);
@@ -62,29 +78,21 @@ class PreferenceStore {
   struct InMemoryTag {};
   explicit PreferenceStore(InMemoryTag);
 
-  enum class Open { Ok, NotAStore, Failed };
-  Open OpenFile(const std::string& path);
-  bool OpenMemory();
-  int Prepare();  // an SQLite result code
-  void CloseDb();
-  bool SetAside(const std::string& path);
+  struct Connection;
+  struct Edit;
+  struct HeldWrites;
 
-  bool Write(sqlite3_stmt* stmt, std::string_view key, const char* what);
-  // Steps the read statement for the key; true with the statement on the row when found.
-  bool Find(std::string_view key) const;
+  // Runs a change on the file (or on the values held in memory); true once committed to the file.
+  bool Apply(const Edit& edit);
+  // Writes the values held in memory to the file when it can be written again.
+  void TryWriteBack();
+  void HoldInMemory(const std::string& cause);
   void LogFailure(const char* what, std::string_view key) const;
 
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* exists_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
-  sqlite3_stmt* deleteAll_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
+  std::unique_ptr<Connection> conn_;
+  StoreMode mode_ = StoreMode::Memory;
   std::string path_;
-  bool persistent_ = false;
+  std::unique_ptr<HeldWrites> held_;  // while the mode is Held
   mutable std::mutex mutex_;
 };
 
