@@ -282,6 +282,7 @@ std::string FileUri(const std::string& path, const char* query) {
 // index cannot be made in a folder that cannot be written (or on a full disk); then the
 // file is read as it is, without the changes its WAL may still hold (logged).
 sqlite3* OpenForReading(const std::string& path, std::string& cause) {
+  std::string firstCause;
   for (const char* query : {"mode=ro", "immutable=1"}) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
@@ -294,9 +295,10 @@ sqlite3* OpenForReading(const std::string& path, std::string& cause) {
       }
       return db;
     }
-    cause = Cause(db, rc);
+    if (firstCause.empty()) firstCause = Cause(db, rc);
     sqlite3_close(db);
   }
+  cause = firstCause;
   return nullptr;
 }
 
@@ -388,15 +390,20 @@ int WriteRows(Conn& c, const Rows& rows) {
   });
 }
 
+// The keys for a log line: the first ten by name, then how many more.
 std::string KeyList(const auto& keys) {
+  constexpr size_t Shown = 10;
   std::string list;
+  size_t n = 0;
   for (const auto& key : keys) {
+    if (n++ == Shown) break;
     if constexpr (requires { key.first; }) {
       list += (list.empty() ? "'" : ", '") + key.first + "'";
     } else {
       list += (list.empty() ? "'" : ", '") + key + "'";
     }
   }
+  if (keys.size() > Shown) list += " and " + std::to_string(keys.size() - Shown) + " more";
   return list;
 }
 
