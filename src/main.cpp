@@ -29,6 +29,7 @@
 #include "platform/services/HouseVideo.h"
 #include "platform/services/LocalNotifications.h"
 #include "platform/services/RewardedVideo.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
 
@@ -94,6 +95,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     host = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump");
+  }
+  // One running game per data folder, or each would write its progress over the other's.
+  DataFolderLock folderLock;
+  if (std::string error; !folderLock.Acquire(info.PersistentDataPath, error)) {
+    std::fprintf(stderr, "dogjump: %s\n", error.c_str());
+    return 2;
   }
   if (std::string error; !host->Open(error)) {
     std::fprintf(stderr,

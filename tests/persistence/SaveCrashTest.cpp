@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -53,7 +54,10 @@ void KillLoop(Slots slots) {
   std::filesystem::create_directories(folder);
   std::mt19937 rng(1234);
   int64_t lastLoaded = 0;
-  constexpr int kKills = 60;
+  // 100 kills for each slot kind, 200 in all.
+  constexpr int kKills = 100;
+  int losses = 0;  // loads that gave less than the last save that had finished
+  int64_t saves = 0;
   for (int round = 0; round < kKills; ++round) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -89,11 +93,16 @@ void KillLoop(Slots slots) {
     ASSERT_NE(s, nullptr) << "round " << round;
     const int64_t money = std::stoll(s->Money);
     // The last save that finished, or the one in flight when the kill came.
+    if (money < reported) ++losses;
     EXPECT_GE(money, reported) << "round " << round;
     EXPECT_LE(money, reported + 1) << "round " << round;
     EXPECT_EQ(s->HaveItem.size(), static_cast<size_t>(money % 40));
+    saves += reported - lastLoaded;
     lastLoaded = money;
   }
+  std::printf("%s: %d kills, %lld saves finished, %d losses\n",
+              slots == Slots::Keys ? "preference keys" : "files", kKills, static_cast<long long>(saves), losses);
+  EXPECT_EQ(losses, 0);
   // The children did get saves done (how many depends on the disk and the load).
   EXPECT_GT(lastLoaded, 0);
   std::filesystem::remove_all(folder);
