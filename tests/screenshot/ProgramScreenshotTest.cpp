@@ -64,8 +64,10 @@ TEST(ProgramScreenshotTest, AScreenshotAfterTheEndOfTheRunIsReported) {
   const std::string file = ArtefactPath("program_never.png");
   std::filesystem::remove(file);
   std::string output;
+  // Each program run has a data folder of its own: ctest runs these tests at once, and a
+  // second game on one folder is refused.
   const int status = RunCommand(std::string(DOGJUMP_EXE) + " --headless --frames 3 --screenshot 5:" + file +
-                                    " --data-dir " + ArtefactPath("program_data"),
+                                    " --data-dir " + ArtefactPath("program_never_data"),
                                 output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("Screenshot " + file + " at 5 s not written: the run ended"), std::string::npos) << output;
@@ -79,7 +81,7 @@ TEST(ProgramScreenshotTest, WithoutAGlContextTheRunGoesOnAndSaysSo) {
   // No EGL vendor library: the offscreen context cannot be made.
   const int status =
       RunCommand("env __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json " + std::string(DOGJUMP_EXE) +
-                     " --headless --seconds 1 --screenshot 0.5:" + file + " --data-dir " + ArtefactPath("program_data"),
+                     " --headless --seconds 1 --screenshot 0.5:" + file + " --data-dir " + ArtefactPath("program_no_gl_data"),
                  output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("Headless drawing is off"), std::string::npos) << output;
