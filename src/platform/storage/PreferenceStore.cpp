@@ -448,9 +448,12 @@ struct PreferenceStore::HeldWrites {
 
 // One change to the store, bound into its statement when it runs.
 struct PreferenceStore::Edit {
-  enum Kind { Set, Delete, Wipe } What = Set;
+  enum Kind { Set, Delete, Wipe };
+  Edit(Kind what, std::string_view key, int type = 0) : What(what), Key(key), Type(type) {}
+
+  Kind What;
   std::string_view Key;
-  int Type = 0;
+  int Type;
   std::string_view Text;
   int64_t Int = 0;
   double Real = 0;
@@ -657,42 +660,26 @@ void PreferenceStore::LogFailure(const char* what, std::string_view key) const {
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-  Edit edit;
-  edit.Key = key;
-  edit.Type = TypeString;
+  Edit edit(Edit::Set, key, TypeString);
   edit.Text = value;
   return Apply(edit);
 }
 
 bool PreferenceStore::SetInt(std::string_view key, int32_t value) {
-  Edit edit;
-  edit.Key = key;
-  edit.Type = TypeInt;
+  Edit edit(Edit::Set, key, TypeInt);
   edit.Int = value;
   return Apply(edit);
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-  Edit edit;
-  edit.Key = key;
-  edit.Type = TypeFloat;
+  Edit edit(Edit::Set, key, TypeFloat);
   edit.Real = static_cast<double>(value);
   return Apply(edit);
 }
 
-bool PreferenceStore::DeleteKey(std::string_view key) {
-  Edit edit;
-  edit.What = Edit::Delete;
-  edit.Key = key;
-  return Apply(edit);
-}
+bool PreferenceStore::DeleteKey(std::string_view key) { return Apply(Edit(Edit::Delete, key)); }
 
-bool PreferenceStore::DeleteAll() {
-  Edit edit;
-  edit.What = Edit::Wipe;
-  edit.Key = "*";
-  return Apply(edit);
-}
+bool PreferenceStore::DeleteAll() { return Apply(Edit(Edit::Wipe, "*")); }
 
 namespace {
 
