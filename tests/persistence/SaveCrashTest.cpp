@@ -100,8 +100,8 @@ void KillLoop(Slots slots) {
     saves += reported - lastLoaded;
     lastLoaded = money;
   }
-  std::printf("%s: %d kills, %lld saves finished, %d losses\n",
-              slots == Slots::Keys ? "preference keys" : "files", kKills, static_cast<long long>(saves), losses);
+  std::printf("%s: %d kills, %lld saves finished, %d losses\n", slots == Slots::Keys ? "preference keys" : "files",
+              kKills, static_cast<long long>(saves), losses);
   EXPECT_EQ(losses, 0);
   // The children did get saves done (how many depends on the disk and the load).
   EXPECT_GT(lastLoaded, 0);

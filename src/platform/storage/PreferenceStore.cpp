@@ -231,7 +231,8 @@ OpenResult OpenFile(const std::string& path, Conn& c) {
   if (const int prepared = c.Prepare(); prepared != SQLITE_OK) {
     // A plain SQL error here means the file is a database whose prefs table has another shape.
     if (prepared == SQLITE_ERROR) {
-      return Failure(c, prepared, Open::NotAStore, std::string("its prefs table has another shape: ") + sqlite3_errmsg(c.Db));
+      return Failure(c, prepared, Open::NotAStore,
+                     std::string("its prefs table has another shape: ") + sqlite3_errmsg(c.Db));
     }
     return Failure(c, prepared, Open::Failed);
   }
@@ -344,7 +345,8 @@ Rows Salvage(const std::string& path, std::set<std::string>& lost) {
   if (!db) return rows;
   const auto text = [](sqlite3_stmt* stmt, int column) {
     const void* bytes = sqlite3_column_blob(stmt, column);
-    return std::string(bytes ? static_cast<const char*>(bytes) : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+    return std::string(bytes ? static_cast<const char*>(bytes) : "",
+                       static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
   };
   std::set<std::string> listed;
   for (const char* sql : {"SELECT key, type, value FROM prefs NOT INDEXED",
@@ -506,12 +508,14 @@ PreferenceStore::PreferenceStore(const std::string& folder) : conn_(std::make_un
     Log::Error("Preferences: {} is not a readable store: {}", path_, result.Why);
     std::set<std::string> lost;
     salvaged = Salvage(path_, lost);
-    if (!salvaged.empty()) Log::Warning("Preferences: read {} values from the damaged {}: {}", salvaged.size(), path_, KeyList(salvaged));
+    if (!salvaged.empty())
+      Log::Warning("Preferences: read {} values from the damaged {}: {}", salvaged.size(), path_, KeyList(salvaged));
     if (!lost.empty()) Log::Error("Preferences: the values of {} in {} cannot be read", KeyList(lost), path_);
     if (SetAside(path_)) result = OpenFile(path_, *conn_);
     if (result.Kind == Open::Ok && !salvaged.empty()) {
       if (WriteRows(*conn_, salvaged) == SQLITE_OK) {
-        Log::Warning("Preferences: the {} values read from the damaged file are in the fresh {}", salvaged.size(), path_);
+        Log::Warning("Preferences: the {} values read from the damaged file are in the fresh {}", salvaged.size(),
+                     path_);
       } else {
         LogFailure("copy", "*");
       }
@@ -526,26 +530,23 @@ PreferenceStore::PreferenceStore(const std::string& folder) : conn_(std::make_un
     return;
   }
 
-  // The file cannot be written: its values are read into memory (or, from a damaged file
-  // that could not be moved aside, the values read from it).
+  // The file cannot be written: its values are read into memory. The values read from a
+  // damaged file go there too, and stand in for the damaged file itself when it could not
+  // be moved aside.
   std::string unread;
   if (OpenMemory(*conn_)) {
-    if (result.Kind == Open::NotAStore) {
-      FinishMemory(*conn_);
-      WriteRows(*conn_, salvaged);
-    } else if (fs::exists(path_, ec)) {
+    if (result.Kind != Open::NotAStore && fs::exists(path_, ec)) {
       if (sqlite3* file = OpenForReading(path_, unread)) {
         if (const int rc = CopyDatabase(file, *conn_); rc != SQLITE_OK) unread = Cause(file, rc);
         sqlite3_close(file);
       }
-      FinishMemory(*conn_);
-    } else {
-      FinishMemory(*conn_);
     }
+    if (FinishMemory(*conn_) && !salvaged.empty()) WriteRows(*conn_, salvaged);
   }
   if (result.Kind == Open::Failed) {
     mode_ = StoreMode::Held;
     held_ = std::make_unique<HeldWrites>();
+    for (const auto& row : salvaged) held_->Keys.insert(row.first);
     Log::Error("Preferences: cannot write {}: {}; changes are held in memory and written to it once it can be written",
                path_, result.Why);
   } else {
@@ -614,7 +615,8 @@ void PreferenceStore::HoldInMemory(const std::string& cause) {
   if (!FinishMemory(*memory)) return;
   Log::Error("Preferences: cannot write {}: {}; changes are held in memory and written to it once it can be written",
              path_, cause);
-  if (copied != SQLITE_OK) Log::Error("Preferences: the values in {} cannot be read either: {}", path_, Cause(conn_->Db, copied));
+  if (copied != SQLITE_OK)
+    Log::Error("Preferences: the values in {} cannot be read either: {}", path_, Cause(conn_->Db, copied));
   conn_ = std::move(memory);
   mode_ = StoreMode::Held;
   held_ = std::make_unique<HeldWrites>();
@@ -688,7 +690,8 @@ bool Find(sqlite3_stmt* select, std::string_view key) {
   BindText(select, 1, key);
   const int rc = sqlite3_step(select);
   if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) Log::Error("Preferences: read of '{}' failed: {}", key, sqlite3_errmsg(sqlite3_db_handle(select)));
+  if (rc != SQLITE_DONE)
+    Log::Error("Preferences: read of '{}' failed: {}", key, sqlite3_errmsg(sqlite3_db_handle(select)));
   return false;
 }
 

@@ -1,5 +1,3 @@
-#include "platform/storage/DataFolderLock.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,6 +5,8 @@
 
 #include <filesystem>
 #include <string>
+
+#include "platform/storage/DataFolderLock.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -372,9 +372,10 @@ TEST_F(PreferenceStoreTest, ReadOnlyStoreLoadsItsProgressAndRefusesWrites) {
       before.emplace_back(entry.path(), ReadFile(entry.path()));
       fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     }
-    fs::permissions(folder_, c.FolderWritable ? fs::perms::all : fs::perms::owner_read | fs::perms::owner_exec |
-                                                                    fs::perms::group_read | fs::perms::group_exec |
-                                                                    fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(folder_, c.FolderWritable
+                                 ? fs::perms::all
+                                 : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
 
     RunWithoutWriteRights([&] {
       LogCapture log;
@@ -516,9 +517,13 @@ TEST_F(PreferenceStoreTest, DamagedStoreKeepsTheValuesThatCanStillBeRead) {
     std::vector<std::string> MustKeep;
     const char* MustLose;
   } cases[] = {
-      {"a table page of filler values", damage("filler value 1003", 13), {"GameSave1", "GameSave2", "filler 1299"},
+      {"a table page of filler values",
+       damage("filler value 1003", 13),
+       {"GameSave1", "GameSave2", "filler 1299"},
        "filler 1003"},
-      {"a page in the middle of the first save", damage("one-1000one-1001", 0), {"GameSave2", "filler 1010"},
+      {"a page in the middle of the first save",
+       damage("one-1000one-1001", 0),
+       {"GameSave2", "filler 1010"},
        "GameSave1"},
       {"a page of the key index", damage("filler 1010", 10), {"GameSave1", "GameSave2", "filler 1010"}, nullptr},
   };
