@@ -205,7 +205,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     if (*framesOption) {
       options.Frames = ParseWhole<int64_t>(frames);
       if (!options.Frames || *options.Frames <= 0) Fail("--frames", "expected an integer > 0", frames);
-      if (*options.Frames > kMostFrames) Fail("--frames", "expected at most " + std::to_string(kMostFrames), frames);
+      if (*options.Frames > kMostFrames)
+        Fail("--frames", "expected at most " + std::to_string(kMostFrames) + " frames", frames);
     }
     if (*adsOption) ParseAds(ads, options);
     if (*screenshotOption)

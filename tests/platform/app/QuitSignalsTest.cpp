@@ -16,8 +16,8 @@ namespace engine {
 namespace {
 
 enum class ChildDoes {
-  BlockInRead,   // a read that never returns, as on a pipe no one writes to
-  PollTheFlag,   // a game loop: ends itself, with the signal's number, once it sees one
+  BlockInRead,  // a read that never returns, as on a pipe no one writes to
+  PollTheFlag,  // a game loop: ends itself, with the signal's number, once it sees one
 };
 
 struct Ending {
@@ -88,18 +88,34 @@ TEST(QuitSignalsTest, EachStateEndsAsTheGameNeeds) {
     Ending Expected;
   } cases[] = {
       // Start-up (a script or log read from a FIFO): nothing to save, so at once.
-      {"start-up, blocked in a read", false, ChildDoes::BlockInRead, 30, {SIGTERM},
+      {"start-up, blocked in a read",
+       false,
+       ChildDoes::BlockInRead,
+       30,
+       {SIGTERM},
        {true, SIGTERM, "dogjump: SIGTERM outside the game loop: ending at once\n"}},
-      {"start-up, busy", false, ChildDoes::PollTheFlag, 30, {SIGINT},
+      {"start-up, busy",
+       false,
+       ChildDoes::PollTheFlag,
+       30,
+       {SIGINT},
        {true, SIGINT, "dogjump: SIGINT outside the game loop: ending at once\n"}},
       // In the loop the signal is only noted: the loop quits the game (and saves) itself.
       {"loop", true, ChildDoes::PollTheFlag, 30, {SIGINT}, {false, SIGINT, ""}},
       {"loop", true, ChildDoes::PollTheFlag, 30, {SIGTERM}, {false, SIGTERM, ""}},
       // A frame stuck in a read: the grace time ends it.
-      {"loop, blocked in a read", true, ChildDoes::BlockInRead, 1, {SIGTERM},
+      {"loop, blocked in a read",
+       true,
+       ChildDoes::BlockInRead,
+       1,
+       {SIGTERM},
        {true, SIGTERM, "dogjump: SIGTERM: the game did not quit in time: ending at once\n"}},
       // A second signal does not wait for the grace time.
-      {"loop, blocked in a read, twice", true, ChildDoes::BlockInRead, 30, {SIGTERM, SIGINT},
+      {"loop, blocked in a read, twice",
+       true,
+       ChildDoes::BlockInRead,
+       30,
+       {SIGTERM, SIGINT},
        {true, SIGINT, "dogjump: SIGINT again: ending at once\n"}},
   };
   for (const auto& c : cases) {

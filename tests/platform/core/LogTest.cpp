@@ -1,9 +1,9 @@
-#include "platform/core/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 namespace {
