@@ -16,6 +16,7 @@
 #include "platform/app/GameLoop.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/Paths.h"
+#include "platform/app/QuitSignals.h"
 #include "platform/app/WindowHost.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/audio/AudioSystem.h"
@@ -36,6 +37,9 @@
 using namespace engine;
 
 int main(int argc, char** argv) {
+  // From here on SIGINT and SIGTERM end the program in every state; inside the game
+  // loop they quit as a quit does.
+  QuitSignals::Install();
   const CommandLineResult cl = ParseCommandLine(argc, argv);
   if (cl.Exit) {
     if (cl.ExitCode == 0) {
@@ -175,5 +179,7 @@ int main(int argc, char** argv) {
   }
   PlayerPrefs::Close();
   Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
+  // Ended by a signal: the shell's status for it, after the quit handlers have run.
+  if (result.Signal != 0) return 128 + result.Signal;
   return result.ScriptErrors > 0 ? 1 : 0;
 }

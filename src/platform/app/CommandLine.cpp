@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+
+#include "platform/app/RunLimits.h"
 
 namespace engine {
 
@@ -22,6 +25,17 @@ std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 [[noreturn]] void Fail(std::string_view option, std::string_view reason, std::string_view value) {
   throw UsageError{std::string(option) + ": " + std::string(reason) + ", got " + Quote(value)};
+}
+
+std::string LongestSeconds() { return std::to_string(kLongestSeconds) + " seconds"; }
+
+// A file the run writes goes into a folder that is there already: the run makes none,
+// so a mistyped path is refused before anything starts.
+void RequireFolderOf(std::string_view option, const std::string& file, std::string_view value) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+    Fail(option, "the folder " + Quote(folder.string()) + " does not exist", value);
 }
 
 // Parses the whole of `text` as a number of type T, or nothing.
@@ -59,8 +73,10 @@ void ParseScreenshot(const std::string& text, CommandLineOptions& options) {
   const auto time = ParseWhole<double>(std::string_view(text).substr(0, colon));
   if (!time || !std::isfinite(*time) || *time < 0)
     Fail("--screenshot", "expected T:FILE with T a time in seconds >= 0", text);
+  if (*time > kLongestSeconds) Fail("--screenshot", "expected T:FILE with T at most " + LongestSeconds(), text);
   if (colon + 1 == text.size()) Fail("--screenshot", "expected T:FILE with a file name after the colon", text);
   options.Screenshots.push_back({*time + 0.0, text.substr(colon + 1)});
+  RequireFolderOf("--screenshot", options.Screenshots.back().File, text);
 }
 
 void ParseAds(const std::string& text, CommandLineOptions& options) {
@@ -75,6 +91,29 @@ void ParseAds(const std::string& text, CommandLineOptions& options) {
 
 void RequireNonEmpty(std::string_view option, const std::string& value) {
   if (value.empty()) Fail(option, "expected a non-empty path", value);
+}
+
+// "--name", or "-x" that is not a number such as "-inf".
+bool LooksLikeAnOption(std::string_view arg) {
+  if (arg.size() < 2 || arg[0] != '-') return false;
+  const char c = arg[1];
+  if (c == '-') return true;
+  return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) && !ParseWhole<double>(arg);
+}
+
+// An option's value that looks like an option is the next option with the value left
+// out ("--data-dir --headless"); CLI11 would take it as the value.
+void RejectOptionsTakenAsValues(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options())
+    for (const std::string& value : option->results())
+      if (LooksLikeAnOption(value))
+        throw UsageError{option->get_name() + ": expected a value, got the option " + Quote(value)};
+}
+
+// Each option once: a second one is a mistake, not an override. --screenshot repeats.
+void RejectRepeats(const CLI::App& app, const CLI::Option* repeatable) {
+  for (const CLI::Option* option : app.get_options())
+    if (option != repeatable && option->count() > 1) throw UsageError{option->get_name() + ": given more than once"};
 }
 
 // Reports the first argument CLI11 could not place: an unknown option or a
@@ -95,8 +134,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 
   CLI::App app{"Run the game. With --headless it renders off-screen, driven by --script.", "dogjump"};
   app.allow_extras();
-  // Repeating an option lets the last value win, so wrapper scripts can
-  // append overrides.
+  // Repeats are counted and refused after the parse (RejectRepeats), with our message.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   std::string size, seed, clock, locale, seconds, frames, ads;
@@ -136,6 +174,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
 
   try {
     app.parse(std::move(args));
+    RejectOptionsTakenAsValues(app);
+    RejectRepeats(app, screenshotOption);
     RejectExtras(app.remaining());
 
     if (*sizeOption) ParseSize(size, options);
@@ -150,23 +190,30 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       options.Clock = ParseIso8601(clock, &reason);
       if (!options.Clock) Fail("--clock", reason, clock);
     }
-    if (*logOption) RequireNonEmpty("--log", options.LogFile);
+    if (*logOption) {
+      RequireNonEmpty("--log", options.LogFile);
+      RequireFolderOf("--log", options.LogFile, options.LogFile);
+    }
     if (*scriptOption) RequireNonEmpty("--script", options.ScriptFile);
     if (*secondsOption && *framesOption) throw UsageError{"--seconds and --frames cannot be used together"};
     if (*secondsOption) {
       options.Seconds = ParseWhole<double>(seconds);
       if (!options.Seconds || !std::isfinite(*options.Seconds) || !(*options.Seconds > 0))
         Fail("--seconds", "expected a finite number of seconds > 0", seconds);
+      if (*options.Seconds > kLongestSeconds) Fail("--seconds", "expected at most " + LongestSeconds(), seconds);
     }
     if (*framesOption) {
       options.Frames = ParseWhole<int64_t>(frames);
       if (!options.Frames || *options.Frames <= 0) Fail("--frames", "expected an integer > 0", frames);
+      if (*options.Frames > kMostFrames)
+        Fail("--frames", "expected at most " + std::to_string(kMostFrames) + " frames", frames);
     }
     if (*adsOption) ParseAds(ads, options);
     if (*screenshotOption)
       for (const std::string& request : screenshots) ParseScreenshot(request, options);
     if (*audioOutOption) {
       RequireNonEmpty("--audio-out", options.AudioOut);
+      RequireFolderOf("--audio-out", options.AudioOut, options.AudioOut);
       if (!options.Headless) throw UsageError{"--audio-out records a headless run: add --headless"};
     }
   } catch (const CLI::CallForHelp&) {

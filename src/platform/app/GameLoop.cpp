@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/app/Host.h"
+#include "platform/app/QuitSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/ScriptPlayer.h"
@@ -20,7 +21,13 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
   const auto shotUs = [](const ScreenshotRequest& r) { return static_cast<int64_t>(std::llround(r.Time * 1e6)); };
   uint64_t frames = 0;
 
+  QuitSignals::SetLoopRunning(true);
+  int quitSignal = 0;
   while (!engine.QuitRequested()) {
+    if ((quitSignal = QuitSignals::Received()) != 0) {
+      Log::Info("{}: the game quits as on a quit", QuitSignals::Name(quitSignal));
+      break;
+    }
     if (limits.Frames && static_cast<int64_t>(frames) >= *limits.Frames) break;
     if (endUs && engine.time().unscaledTimeUs >= *endUs) break;
 
@@ -54,10 +61,12 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
   }
 
   engine.SendApplicationQuit();
+  QuitSignals::SetLoopRunning(false);
   LoopResult r;
   r.Frames = frames;
   r.Seconds = static_cast<double>(engine.time().unscaledTimeUs) / 1e6;
   r.ScriptErrors = script ? script->ErrorCount() : 0;
+  r.Signal = quitSignal;
   return r;
 }
 

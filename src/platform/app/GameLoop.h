@@ -1,8 +1,9 @@
 #pragma once
 // Runs frames on a host until the game quits or a headless run reaches its end
 // (--frames, --seconds, or one second after the input script's last action), then
-// runs the quit handlers. Each screenshot is written from the first frame whose
-// unscaled time reaches its time, through the installed renderer.
+// runs the quit handlers; a SIGINT or SIGTERM (QuitSignals) ends it as a quit does.
+// Each screenshot is written from the first frame whose unscaled time reaches its time,
+// through the installed renderer.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ struct LoopResult {
   uint64_t Frames = 0;
   double Seconds = 0.0;  // unscaled game time
   int ScriptErrors = 0;
+  int Signal = 0;  // the SIGINT or SIGTERM that ended the run, else 0
 };
 
 LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script);

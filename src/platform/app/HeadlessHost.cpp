@@ -2,18 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include <csignal>
-
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlDevice.h"
 
 namespace engine {
-namespace {
-volatile std::sig_atomic_t g_signalled = 0;
-void OnSignal(int) { g_signalled = 1; }
-}  // namespace
-
 struct HeadlessHost::Gl {
   bool sdlStarted = false;
   bool glLoaded = false;
@@ -75,8 +67,6 @@ HeadlessHost::HeadlessHost(int width, int height) : width_(width), height_(heigh
 HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::Open(std::string&) {
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   gl_ = std::make_unique<Gl>();
   if (std::string why; !gl_->Make(width_, height_, why)) {
     gl_.reset();
@@ -94,9 +84,5 @@ int64_t HeadlessHost::FrameMicros(uint64_t k) {
 }
 
 int64_t HeadlessHost::NextFrameMicros(const Engine&) { return FrameMicros(frames_++); }
-
-void HeadlessHost::PumpEvents(Engine& engine) {
-  if (g_signalled) engine.RequestQuit();
-}
 
 }  // namespace engine

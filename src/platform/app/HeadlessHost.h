@@ -6,7 +6,7 @@
 namespace engine {
 
 // No visible window and no devices. Frames are 1/60 s each, rounded so that 60 frames
-// are exactly one second. SIGINT and SIGTERM ask the game to quit.
+// are exactly one second.
 //
 // It draws into a hidden window of SDL's offscreen video driver, with a GL context on
 // Mesa (no X server needed), at the screen size; only frames that are captured are
@@ -20,7 +20,7 @@ class HeadlessHost final : public Host {
   bool Open(std::string& error) override;
   bool IsHeadless() const override { return true; }
   int64_t NextFrameMicros(const Engine& engine) override;
-  void PumpEvents(Engine& engine) override;
+  void PumpEvents(Engine&) override {}
   void Present(Engine&) override {}
 
   // True once Open made the GL context.

@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace engine {
@@ -63,6 +64,9 @@ std::string Log::Unset(std::initializer_list<std::pair<bool, std::string_view>> 
 }
 
 bool Log::AddFile(const std::string& path) {
+  // The file sink would make the missing folders; a log goes only where there is one.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (std::error_code error; !folder.empty() && !std::filesystem::is_directory(folder, error)) return false;
   LogState& s = State();
   std::lock_guard lock(s.mutex);
   try {

@@ -30,7 +30,8 @@ class Log {
   }
   static void Write(LogLevel level, std::string_view message);
 
-  // Adds a file that receives every line from now on (the program's --log).
+  // Adds a file that receives every line from now on (the program's --log); false when
+  // it cannot be written, or its folder is not there (none is made).
   static bool AddFile(const std::string& path);
   // Console output on or off (tests run quiet unless asked).
   static void SetConsole(bool on);

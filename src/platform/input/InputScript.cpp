@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/app/RunLimits.h"
+
 namespace engine {
 
 namespace {
@@ -62,6 +64,8 @@ std::optional<double> ParseDuration(std::string_view word) {
 }
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+const std::string LongestSeconds = std::to_string(kLongestSeconds) + " seconds";
 
 struct ActionSyntax {
   std::string_view Name;
@@ -119,6 +123,8 @@ std::string ParseArguments(ScriptAction& action, std::string_view rest) {
   auto readDuration = [&](std::string_view word) -> std::string {
     const auto seconds = ParseDuration(word);
     if (!seconds) return std::string(name) + " duration must be a number of seconds > 0, got " + Quote(word);
+    if (*seconds > kLongestSeconds)
+      return std::string(name) + " duration must be at most " + LongestSeconds + ", got " + Quote(word);
     action.Seconds = *seconds;
     return {};
   };
@@ -175,6 +181,7 @@ std::string ParseLine(std::string_view line, ScriptAction& action) {
   if (!time) return "expected a time in seconds, got " + Quote(timeWord);
   if (!std::isfinite(*time)) return "time must be a finite number, got " + Quote(timeWord);
   if (*time < 0) return "time must not be negative, got " + Quote(timeWord);
+  if (*time > kLongestSeconds) return "time must be at most " + LongestSeconds + ", got " + Quote(timeWord);
   action.Time = *time + 0.0;  // turns -0 into 0
 
   const std::string_view actionWord = NextWord(rest);
@@ -201,6 +208,7 @@ std::optional<InputScript> ParseInputScript(std::string_view text, const std::st
   InputScript script;
   script.File = fileName;
   int lineNumber = 0;
+  double backgroundSeconds = 0;  // all of the script's time away, which the device clock adds up
   while (!text.empty()) {
     const std::size_t newline = text.find('\n');
     const std::string_view rawLine = text.substr(0, newline);
@@ -212,7 +220,11 @@ std::optional<InputScript> ParseInputScript(std::string_view text, const std::st
 
     ScriptAction action;
     action.Line = lineNumber;
-    if (std::string reason = ParseLine(line, action); !reason.empty()) {
+    std::string reason = ParseLine(line, action);
+    if (reason.empty() && action.Kind == ScriptActionKind::Background &&
+        (backgroundSeconds += action.Seconds) > kLongestSeconds)
+      reason = "the backgrounds add up to more than " + LongestSeconds;
+    if (!reason.empty()) {
       error = fileName + ":" + std::to_string(lineNumber) + ": " + reason;
       return std::nullopt;
     }

@@ -20,7 +20,8 @@ namespace engine {
 //   9   drag X Y TOX TOY SECONDS    touch moved from X Y to TOX TOY
 //   12  quit
 //
-// Blank lines are skipped. A '#' at the start of a line or preceded by
+// Times and durations are at most kLongestSeconds (RunLimits.h), and so are all the
+// background durations together. Blank lines are skipped. A '#' at the start of a line or preceded by
 // whitespace starts a comment, on every line including click paths; a '#'
 // inside a word ("Item#2") is kept.
 enum class ScriptActionKind { Tap, Hold, Click, Key, Background, Drag, Quit };

@@ -51,7 +51,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                           "--screenshot",
                                           "1.5:a.png",
                                           "--screenshot",
-                                          "0:dir/b:c.png",
+                                          "0:./b:c.png",
                                           "--audio-out",
                                           "run.wav",
                                           "--notifications",
@@ -78,7 +78,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(o.Screenshots[0].Time, 1.5);
   EXPECT_EQ(o.Screenshots[0].File, "a.png");
   EXPECT_EQ(o.Screenshots[1].Time, 0);
-  EXPECT_EQ(o.Screenshots[1].File, "dir/b:c.png");  // split at the first colon only
+  EXPECT_EQ(o.Screenshots[1].File, "./b:c.png");  // split at the first colon only
   EXPECT_EQ(o.AudioOut, "run.wav");
   EXPECT_TRUE(o.Notifications);
   EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::None);
@@ -89,11 +89,16 @@ TEST(CommandLineTest, AcceptsBoundaryValues) {
     std::initializer_list<const char*> Args;
     int Width, Height;
     std::optional<int64_t> Frames;
+    std::optional<double> Seconds;
+    double ShotTime;
   } cases[] = {
-      {{"--size", "64x8192"}, 64, 8192, {}},
-      {{"--size", "100X200"}, 100, 200, {}},
-      {{"--size", "300x300", "--size", "400x500"}, 400, 500, {}},  // last one wins
-      {{"--frames", "1"}, 540, 960, 1},
+      {{"--size", "64x8192"}, 64, 8192, {}, {}, -1},
+      {{"--size", "100X200"}, 100, 200, {}, {}, -1},
+      {{"--frames", "1"}, 540, 960, 1, {}, -1},
+      // The longest run there is (RunLimits.h).
+      {{"--frames", "60000000000"}, 540, 960, 60'000'000'000, {}, -1},
+      {{"--seconds", "1e9", "--screenshot", "1000000000:a.png"}, 540, 960, {}, 1e9, 1e9},
+      {{"--seconds", "0.001", "--screenshot", "-0:a.png"}, 540, 960, {}, 0.001, 0},
   };
   for (const auto& c : cases) {
     const CommandLineResult result = Parse(c.Args);
@@ -101,6 +106,11 @@ TEST(CommandLineTest, AcceptsBoundaryValues) {
     EXPECT_EQ(result.Options.Width, c.Width);
     EXPECT_EQ(result.Options.Height, c.Height);
     EXPECT_EQ(result.Options.Frames, c.Frames);
+    EXPECT_EQ(result.Options.Seconds, c.Seconds);
+    if (c.ShotTime >= 0) {
+      ASSERT_EQ(result.Options.Screenshots.size(), 1u);
+      EXPECT_EQ(result.Options.Screenshots[0].Time, c.ShotTime);
+    }
   }
 }
 
@@ -153,6 +163,41 @@ TEST(CommandLineTest, RejectsBadValuesWithOneLineMessage) {
       {{"--bogus=1"}, R"(unknown option "--bogus")"},
       {{"--headless", "level.script"}, R"(unexpected argument "level.script")"},
       {{"--size"}, "--size..."},
+      // Times past the longest run (RunLimits.h), which would overflow the clocks.
+      {{"--seconds", "1.5e17"}, R"(--seconds: expected at most 1000000000 seconds, got "1.5e17")"},
+      {{"--seconds", "1000000000.5"}, R"(--seconds: expected at most 1000000000 seconds, got "1000000000.5")"},
+      {{"--seconds", "-5"}, R"(--seconds: expected a finite number of seconds > 0, got "-5")"},
+      {{"--seconds", "-inf"}, R"(--seconds: expected a finite number of seconds > 0, got "-inf")"},
+      {{"--frames", "60000000001"}, R"(--frames: expected at most 60000000000 frames, got "60000000001")"},
+      {{"--frames", "9223372036854775807"},
+       R"(--frames: expected at most 60000000000 frames, got "9223372036854775807")"},
+      {{"--frames", "-3"}, R"(--frames: expected an integer > 0, got "-3")"},
+      {{"--screenshot", "1e15:a.png"},
+       R"(--screenshot: expected T:FILE with T at most 1000000000 seconds, got "1e15:a.png")"},
+      {{"--screenshot", "inf:a.png"},
+       R"(--screenshot: expected T:FILE with T a time in seconds >= 0, got "inf:a.png")"},
+      // Files the run writes go into folders that are there: nothing is created.
+      {{"--log", "no-such-folder/deeper/run.log"},
+       R"(--log: the folder "no-such-folder/deeper" does not exist, got "no-such-folder/deeper/run.log")"},
+      {{"--screenshot", "1:no-such-folder/a.png"},
+       R"(--screenshot: the folder "no-such-folder" does not exist, got "1:no-such-folder/a.png")"},
+      {{"--screenshot", "1:a.png", "--screenshot", "2:no-such-folder/b.png"},
+       R"(--screenshot: the folder "no-such-folder" does not exist, got "2:no-such-folder/b.png")"},
+      {{"--headless", "--audio-out", "no-such-folder/run.wav"},
+       R"(--audio-out: the folder "no-such-folder" does not exist, got "no-such-folder/run.wav")"},
+      // An option where a value should be is the value left out.
+      {{"--data-dir", "--headless"}, R"(--data-dir: expected a value, got the option "--headless")"},
+      {{"--data-dir=--headless"}, R"(--data-dir: expected a value, got the option "--headless")"},
+      {{"--script", "--seconds", "5"}, R"(--script: expected a value, got the option "--seconds")"},
+      {{"--size", "-h"}, R"(--size: expected a value, got the option "-h")"},
+      {{"--screenshot", "--cheat"}, R"(--screenshot: expected a value, got the option "--cheat")"},
+      {{"--log", "--bogus"}, R"(--log: expected a value, got the option "--bogus")"},
+      {{"--locale", "-x"}, R"(--locale: expected a value, got the option "-x")"},
+      // Each option once (--screenshot repeats).
+      {{"--size", "300x300", "--size", "400x500"}, "--size: given more than once"},
+      {{"--seconds", "1", "--seconds", "1"}, "--seconds: given more than once"},
+      {{"--log=a.log", "--log", "b.log"}, "--log: given more than once"},
+      {{"--headless", "--cheat", "--headless"}, "--headless: given more than once"},
   };
   for (const auto& c : cases) {
     const CommandLineResult result = Parse(c.Args);

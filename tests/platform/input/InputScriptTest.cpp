@@ -98,6 +98,16 @@ TEST(InputScriptTest, ErrorsNameFileAndLine) {
       {"1 drag 0 0 1 1 0", R"(drag duration must be a number of seconds > 0, got "0")"},
       {"1 quit now", "too many arguments for quit (usage: TIME quit)"},
       {"1 quit#", R"(unknown action "quit#")"},  // '#' inside a word is not a comment
+      // Past the longest run (RunLimits.h): the clocks would overflow.
+      {"1e15 tap", R"(time must be at most 1000000000 seconds, got "1e15")"},
+      {"1000000000.001 quit", R"(time must be at most 1000000000 seconds, got "1000000000.001")"},
+      {"1e400 tap", R"(expected a time in seconds, got "1e400")"},
+      {"-inf tap", R"(time must be a finite number, got "-inf")"},
+      {"1 hold 1e15", R"(hold duration must be at most 1000000000 seconds, got "1e15")"},
+      {"1 hold nan", R"(hold duration must be a number of seconds > 0, got "nan")"},
+      {"1 background 1e15", R"(background duration must be at most 1000000000 seconds, got "1e15")"},
+      {"1 background -inf", R"(background duration must be a number of seconds > 0, got "-inf")"},
+      {"1 drag 0 0 1 1 1e15", R"(drag duration must be at most 1000000000 seconds, got "1e15")"},
   };
   for (const auto& c : cases) {
     // The bad line sits after a comment, a blank line and a good action.
@@ -105,6 +115,27 @@ TEST(InputScriptTest, ErrorsNameFileAndLine) {
     std::string error;
     EXPECT_FALSE(ParseInputScript(text, "level.script", error).has_value()) << c.Line;
     EXPECT_EQ(error, "level.script:4: " + std::string(c.Reason)) << c.Line;
+  }
+}
+
+TEST(InputScriptTest, TimesUpToTheLongestRunAndBackgroundsThatAddUpToIt) {
+  const struct {
+    const char* Text;
+    const char* Error;  // "" when the script parses
+  } cases[] = {
+      {"1000000000 hold 1000000000\n1e9 background 1e9\n", ""},
+      {"0 background 600000000\n5 background 400000000\n", ""},
+      // The device clock adds up every background: the line that goes past is named.
+      {"0 background 600000000\n5 tap\n9 background 400000000.5\n",
+       "long.script:3: the backgrounds add up to more than 1000000000 seconds"},
+      {"1e9 background 1e9\n1e9 background 1e9\n1e9 background 1e9\n",
+       "long.script:2: the backgrounds add up to more than 1000000000 seconds"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto script = ParseInputScript(c.Text, "long.script", error);
+    EXPECT_EQ(script.has_value(), *c.Error == '\0') << c.Text;
+    EXPECT_EQ(error, c.Error) << c.Text;
   }
 }
 
