@@ -556,7 +556,25 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      draw(pass.transparentBegin, pass.transparentEnd);
+      for (uint32_t i = pass.transparentBegin; i < pass.transparentEnd;) {
+        uint32_t end = i + 1;
+        const DrawItem& first = list.items[i];
+        if (first.material->depthPrepass) {
+          // One object's depth-first sub-meshes: their depth alone, then their colour where
+          // they are the nearest, so the faces behind the front ones never blend in.
+          while (end < pass.transparentEnd && list.items[end].object == first.object &&
+                 list.items[end].material->depthPrepass) {
+            ++end;
+          }
+          glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+          glDepthMask(GL_TRUE);
+          draw(i, end);
+          glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+          glDepthMask(GL_FALSE);
+        }
+        draw(i, end);
+        i = end;
+      }
     }
   }
 
