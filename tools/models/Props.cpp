@@ -324,8 +324,8 @@ void BuildStartWall(Document& doc) {
   for (float s : {-1.0f, 1.0f}) border.Top(s > 0 ? edge - line : -edge, matEnd, s > 0 ? edge : -edge + line, matStart, mat);
   for (float z : {matEnd, matStart - line}) border.Top(-edge + line, z, edge - line, z + line, mat);
   int step = 0;
-  for (float z = matStart - 0.55f; z > matEnd + 0.4f; z -= 0.8f, ++step) {
-    PawPrint(f.With(carpetPaw).At({step % 2 == 0 ? 0.4f : -0.4f, mat, z}).Scaled({1.4f, 1, 1.4f}), 0.002f);
+  for (float z = matStart - 0.42f; z > matEnd + 0.5f; z -= 0.75f, ++step) {
+    PawPrint(f.With(carpetPaw).At({step % 2 == 0 ? 0.38f : -0.38f, mat, z}).Scaled({1.7f, 1, 1.7f}), 0.002f);
   }
   doc.SetMesh(root, std::move(parts));
 }
