@@ -1,5 +1,6 @@
 #include "flow/GameStateControler.h"
 
+#include <algorithm>
 #include <array>
 #include <glm/glm.hpp>
 #include <string>
@@ -12,11 +13,28 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "run/DogControler.h"
+#include "run/StreetControler.h"
 #include "ui/CanvasMain.h"
 
 namespace game {
 
 using engine::Handle;
+
+namespace {
+
+// 0 up to from, 1 from to on, smooth in between.
+float SmoothStep(float from, float to, float x) {
+  const float t = std::clamp((x - from) / (to - from), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+// The room wall's alpha at swing position x: solid in the home view while the camera
+// still sees the dog through the doorway, gone from where the wall beside the doorway
+// would come between them (0.22) until the camera is out in front of it (0.75), solid
+// again in the avatar view.
+float RoomWallAlpha(float x) { return 1.0f - SmoothStep(0.08f, 0.22f, x) + SmoothStep(0.75f, 0.9f, x); }
+
+}  // namespace
 
 std::string_view eGameStateNowName(eGameStateNow state) {
   constexpr std::array<std::string_view, 3> names = {"Idle", "Playing", "Avatar"};
@@ -122,6 +140,9 @@ void GameStateControler::MoveCamera(float x) {
   if (game::DogControler* dog = DogControler.Get()) {
     dog->transform().SetRotation(engine::Transform::EulerToQuat(glm::vec3(0.0f, -73.0f * x, 0.0f)));
   }
+  GameSystem* system = GameSystem::Instance();
+  StreetControler* street = system ? system->streetControler.Get() : nullptr;
+  if (engine::MeshFader* wall = street ? street->RoomWall.Get() : nullptr) wall->SetAlpha(RoomWallAlpha(x));
 }
 
 void GameStateControler::SetCameraTarget(Handle<engine::Transform> target) {

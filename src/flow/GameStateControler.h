@@ -8,7 +8,10 @@
 //
 // The camera swing: MoveCamera(x) places the rig for a position x from 0 (the home
 // view) to 1 (the avatar view); RotateToAvatar and RotateToIdle tween x over one second
-// (sine in and out) and ignore a request while a swing runs.
+// (sine in and out) and ignore a request while a swing runs. The swing circles the dog
+// from inside the starting room out to the street, through the room's wall beside the
+// doorway: the wall fades out from where it would come between the camera and the dog
+// until the camera is out in front of it, and back in for the avatar view.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -58,6 +58,14 @@ void DogStateFlying::StateStart() {
         if (!dog) return;
         engine::Tweens::To([dog](float x) { if (dog) PlaceCamera(*dog, x); }, 1.0f, 0.0f, 4.0f).SetTarget(dog.Get());
       });
+  // The run-up's camera sits a little to the side; in the air it comes in straight
+  // behind the dog with the first pull-back, so the dog flies over the road it follows.
+  const engine::Handle<engine::FollowCameraBody> body = Dog->CameraBody;
+  if (body) {
+    engine::Tweens::To([body](float x) { if (engine::FollowCameraBody* b = body.Get()) b->FollowOffset.x = x; },
+                       body->FollowOffset.x, 0.0f, 0.5f)
+        .SetTarget(Dog);
+  }
   // Nose 45° up, easing to 15° over two seconds.
   Dog->transform().SetLocalEulerAngles(glm::vec3(-45.0f, 0.0f, 0.0f));
   engine::Tweens::LocalRotate(Dog->transform(), glm::vec3(-15.0f, 0.0f, 0.0f), 2.0f).SetTarget(Dog);

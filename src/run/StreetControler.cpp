@@ -89,7 +89,8 @@ void StreetControler::ShowBestScore(bool show) {
     tweensprite.Kill();
     tweentext.Kill();
     if (first) {
-      first->color = clear;
+      // The line keeps its own colour, so it reads as the marker and not as road paint.
+      first->color.a = 0.0f;
       tweensprite = engine::Tweens::Fade(*first, 1.0f, 0.5f);
     }
     if (second) {

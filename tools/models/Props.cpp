@@ -1,8 +1,19 @@
 #include "Props.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tools {
+namespace {
+
+// A paw print h thick on the x-z plane, toes towards +z: the big pad, four toes round it.
+void PawPrint(const Pen& paw, float h) {
+  paw.At({0, 0, -0.07f}).Scaled({1.15f, 1, 0.9f}).Prism(10, 0.12f, 0.1f, h);
+  const float toes[4][2] = {{-0.17f, 0.08f}, {-0.065f, 0.17f}, {0.065f, 0.17f}, {0.17f, 0.08f}};
+  for (const auto& t : toes) paw.At({t[0], 0, t[1]}).Scaled({0.85f, 1, 1}).Prism(8, 0.055f, 0.045f, h);
+}
+
+}  // namespace
 
 void BuildTreasure(Document& doc) {
   const int wood = doc.AddMaterial("Wood", 0xB5703A);
@@ -197,10 +208,7 @@ void BuildCoin(Document& doc) {
     }
     p.Poly(disc);
     // A paw print: the big pad low, four toes above (coin +z is up on screen).
-    const Pen paw = p.With(relief).At({0, face, 0});
-    paw.At({0, 0, -0.07f}).Scaled({1.15f, 1, 0.9f}).Prism(10, 0.12f, 0.1f, 0.02f);
-    const float toes[4][2] = {{-0.17f, 0.08f}, {-0.065f, 0.17f}, {0.065f, 0.17f}, {0.17f, 0.08f}};
-    for (const auto& t : toes) paw.At({t[0], 0, t[1]}).Scaled({0.85f, 1, 1}).Prism(8, 0.055f, 0.045f, 0.02f);
+    PawPrint(p.With(relief).At({0, face, 0}), 0.02f);
   }
   doc.SetMesh(root, std::move(parts));
 }
@@ -246,6 +254,8 @@ void BuildStartWall(Document& doc) {
   const int floor = doc.AddMaterial("Floor", 0xD9A066);
   const int boards = doc.AddMaterial("FloorLines", 0xB98248);
   const int carpet = doc.AddMaterial("Carpet", 0xE84A5F, 0.9f);
+  const int carpetBorder = doc.AddMaterial("CarpetBorder", 0xFFE3C2, 0.9f);
+  const int carpetPaw = doc.AddMaterial("CarpetPaw", 0xB32E48, 0.9f);
 
   // The wall's street face stands back from z = 0 so that its trim stays behind it too.
   constexpr float hw = 9.0f, h = 5.0f, z0 = -0.75f, z1 = -0.25f, door = 1.5f, doorH = 2.8f;
@@ -297,9 +307,26 @@ void BuildStartWall(Document& doc) {
     f.With(boards).Quad({x - 0.02f, 0.002f, -12.0f}, {x - 0.02f, 0.002f, 0}, {x + 0.02f, 0.002f, 0},
                         {x + 0.02f, 0.002f, -12.0f});
   }
+  // Board ends: each board is 3 m long, the joints staggered from board to board.
+  for (int board = 0; board < 18; ++board) {
+    const float x0 = -hw + static_cast<float>(board), x1 = x0 + 1.0f;
+    for (float z = -12.0f + std::fmod(1.3f * static_cast<float>(board), 3.0f) + 0.5f; z < -0.1f; z += 3.0f) {
+      f.With(boards).Top(x0 + 0.02f, z - 0.02f, x1 - 0.02f, z + 0.02f, 0.002f);
+    }
+  }
   f.With(carpet).BoxFromTo({-1.2f, 0, -11.0f}, {1.2f, 0.012f, z1}, kBottom);
   f.With(sign).BoxFromTo({-1.3f, 0, -11.0f}, {-1.2f, 0.014f, z1}, kBottom);
   f.With(sign).BoxFromTo({1.2f, 0, -11.0f}, {1.3f, 0.014f, z1}, kBottom);
+  // The doormat's woven border, a cream line inside its edge, and a trail of paw prints
+  // leading out of the door, left and right in turn.
+  constexpr float mat = 0.016f, edge = 1.02f, line = 0.06f, matEnd = -10.8f, matStart = z1 - 0.2f;
+  const Pen border = f.With(carpetBorder);
+  for (float s : {-1.0f, 1.0f}) border.Top(s > 0 ? edge - line : -edge, matEnd, s > 0 ? edge : -edge + line, matStart, mat);
+  for (float z : {matEnd, matStart - line}) border.Top(-edge + line, z, edge - line, z + line, mat);
+  int step = 0;
+  for (float z = matStart - 0.42f; z > matEnd + 0.5f; z -= 0.75f, ++step) {
+    PawPrint(f.With(carpetPaw).At({step % 2 == 0 ? 0.38f : -0.38f, mat, z}).Scaled({1.7f, 1, 1.7f}), 0.002f);
+  }
   doc.SetMesh(root, std::move(parts));
 }
 

@@ -111,9 +111,12 @@ void DrawListBuilder::AddPass(const Camera* camera, int screenWidth, int screenH
         const SubMesh range =
             o.renderer ? mesh.GetSubMesh(s) : SubMesh{0, static_cast<uint32_t>(mesh.indices().size() / 3 * 3)};
         if (range.indexCount < 3) continue;
+        const Material* material = o.renderer ? &o.renderer->MaterialFor(s) : o.material;
+        // A blended surface faded right out draws nothing (and hides nothing behind it).
+        if (material->transparent && material->color.a <= 0.0f) continue;
         DrawItem item;
         item.mesh = &mesh;
-        item.material = o.renderer ? &o.renderer->MaterialFor(s) : o.material;
+        item.material = material;
         item.object = i;
         item.subMesh = static_cast<uint32_t>(s);
         item.indexStart = range.indexStart;

@@ -1,7 +1,8 @@
 #pragma once
 // One frame's drawing, worked out on the CPU without GL: the camera passes in the order
 // they draw, and for each the visible sub-meshes (layer mask and frustum culled),
-// opaque ones grouped by material then mesh, then transparent ones back to front.
+// opaque ones grouped by material then mesh, then transparent ones back to front (a
+// blended material of alpha 0 is left out).
 // Besides mesh renderers it draws custom drawables (particles, sprites, lines), each
 // one mesh of its own making with one material. The GL device submits it; tests and
 // benchmarks read it directly.

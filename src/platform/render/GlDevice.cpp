@@ -556,7 +556,34 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
-      draw(pass.transparentBegin, pass.transparentEnd);
+      for (uint32_t i = pass.transparentBegin; i < pass.transparentEnd;) {
+        uint32_t end = i + 1;
+        const DrawItem& first = list.items[i];
+        if (first.material->depthPrepass) {
+          // One object's depth-first sub-meshes: their depth alone, pushed back a hair,
+          // then their colour where they are the nearest, writing the true depth, so the
+          // faces behind the front ones never blend in and of two faces in one plane only
+          // the first does.
+          while (end < pass.transparentEnd && list.items[end].object == first.object &&
+                 list.items[end].material->depthPrepass) {
+            ++end;
+          }
+          glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+          glDepthMask(GL_TRUE);
+          glEnable(GL_POLYGON_OFFSET_FILL);
+          glPolygonOffset(1.0f, 1.0f);
+          draw(i, end);
+          glDisable(GL_POLYGON_OFFSET_FILL);
+          glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+          glDepthFunc(GL_LESS);
+          draw(i, end);
+          glDepthFunc(GL_LEQUAL);
+          glDepthMask(GL_FALSE);
+        } else {
+          draw(i, end);
+        }
+        i = end;
+      }
     }
   }
 

@@ -16,6 +16,7 @@ Material::Material(const Material& other)
       unlit(other.unlit),
       transparent(other.transparent),
       doubleSided(other.doubleSided),
+      depthPrepass(other.depthPrepass),
       facing(other.facing),
       id_(g_nextMaterialId++) {}
 
@@ -27,6 +28,7 @@ Material& Material::operator=(const Material& other) {
   unlit = other.unlit;
   transparent = other.transparent;
   doubleSided = other.doubleSided;
+  depthPrepass = other.depthPrepass;
   facing = other.facing;
   return *this;  // keeps its own id
 }

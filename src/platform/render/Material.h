@@ -2,7 +2,9 @@
 // How a surface looks: a base colour (times the vertex colour and the texture, if
 // any), lit by the scene's light or unlit, opaque or alpha-blended (drawn after the
 // opaque ones, back to front), culled on its back side or double-sided, and whether its
-// vertices face the camera.
+// vertices face the camera. A blended material with depthPrepass writes its object's depth
+// before its colour, so a fading solid shows only its front-most surface, not the faces
+// behind it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +40,7 @@ class Material final : public Asset {
   bool unlit = false;
   bool transparent = false;
   bool doubleSided = false;
+  bool depthPrepass = false;
   VertexFacing facing = VertexFacing::None;
 
   // Distinct per material; the opaque draws are grouped by it.

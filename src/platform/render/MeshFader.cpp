@@ -40,6 +40,7 @@ void MeshFader::SetAlpha(float alpha) {
       slot.faded = std::make_shared<Material>(*slot.original);
       slot.faded->name = slot.original->name;
       slot.faded->transparent = true;
+      slot.faded->depthPrepass = true;
     }
     slot.faded->color = slot.original->color;
     slot.faded->color.a *= alpha_;

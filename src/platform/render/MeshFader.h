@@ -6,8 +6,10 @@
 //   {"type": "MeshFader", "materials": ["WallBlue", "Trim"]}
 //
 // Below alpha 1 each matching sub-mesh draws with its own blended copy of its material
-// (the colour's alpha scaled); at 1 the renderers get their shared materials back, so
-// the faded-in look costs nothing. The renderers are gathered at the first change.
+// (the colour's alpha scaled), depth first, so a faded model shows its front surface
+// only and never the faces it hides when solid; at alpha 0 it draws nothing; at 1 the
+// renderers get their shared materials back, so the faded-in look costs nothing. The
+// renderers are gathered at the first change.
 #include <memory>
 #include <string>
 #include <vector>

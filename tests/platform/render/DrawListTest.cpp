@@ -135,6 +135,10 @@ TEST_F(RenderDrawListTest, TransparentDrawsComeAfterOpaqueOnesBackToFront) {
   MakeRenderer("far glass", {0, 0, 20}, box_, glass);
   MakeRenderer("wall", {0, 0, 30});
   MakeRenderer("middle glass", {1, 0, 8}, box_, glass);
+  // Faded right out, a blended surface is not drawn at all.
+  const auto clear = std::make_shared<Material>(Color(1, 1, 1, 0.0f));
+  clear->transparent = true;
+  MakeRenderer("faded-out glass", {0, 0, 4}, box_, clear);
   const DrawList& list = Build();
   EXPECT_EQ(Drawn(list), (std::vector<std::string>{"wall", "far glass", "middle glass", "near glass"}));
   EXPECT_EQ(list.passes[0].transparentEnd - list.passes[0].transparentBegin, 3u);
