@@ -107,20 +107,21 @@ bool StreetControler::MoveBlock(int32_t index, int32_t first, int32_t last) {
   // The farthest behind first: the map runs in index order.
   for (auto it = StreetBlocks.begin(); it != StreetBlocks.end(); ++it) {
     if ((it->first >= first && it->first <= last) || !SameModel(it->first, index) || !it->second) continue;
-    const engine::Handle<engine::GameObject> block = it->second;
-    StreetBlocks.erase(it);
-    PlaceBlock(index, block);
+    // The map's entry changes its key (no allocation in a physics step).
+    auto entry = StreetBlocks.extract(it);
+    entry.key() = index;
+    StreetBlocks.insert(std::move(entry));
+    PlaceBlock(index);
     return true;
   }
   return false;
 }
 
-void StreetControler::PlaceBlock(int32_t index, engine::Handle<engine::GameObject> block) {
-  engine::GameObject* go = block.Get();
-  if (!go) return;
-  go->transform().SetLocalPosition(kForward * (static_cast<float>(index) * kBlockLength));
-  go->SetActive(true);
-  StreetBlocks[index] = block;
+void StreetControler::PlaceBlock(int32_t index) {
+  engine::GameObject* block = StreetBlocks[index].Get();
+  if (!block) return;
+  block->transform().SetLocalPosition(kForward * (static_cast<float>(index) * kBlockLength));
+  block->SetActive(true);
   nowStreet = std::max(nowStreet, index + 1);
   ++placements_;
 }
@@ -150,7 +151,8 @@ engine::Task<void> StreetControler::LoadBlockAt(engine::Handle<StreetControler> 
     if (PoolSystem* owner = PoolSystem::Instance()) owner->Recover(block);
     co_return;
   }
-  street->PlaceBlock(index, block);
+  street->StreetBlocks[index] = block;
+  street->PlaceBlock(index);
 }
 
 void StreetControler::ShowTextPosition(bool show) {

@@ -97,8 +97,8 @@ class StreetControler final : public engine::Component {
 
   // Moves a block of index's model from outside [first, last] (or a spare) to index.
   bool MoveBlock(int32_t index, int32_t first, int32_t last);
-  // Puts a block at index, shown, and counts the placement.
-  void PlaceBlock(int32_t index, engine::Handle<engine::GameObject> block);
+  // Puts the block of StreetBlocks[index] at its place, shown, and counts the placement.
+  void PlaceBlock(int32_t index);
   int BlocksOfModel(int32_t index) const;
 
   // Loaded blocks whose index was taken meanwhile, hidden until a span needs them.
