@@ -5,11 +5,11 @@
 // the dog, the best-score marker at the saved best distance, the starting room's wall
 // and the take-off smoke.
 //
-// Blocks are never given back to the pool. A flight keeps the span of blocks around the
-// dog on the street (ShowStreetAt): blocks it has left behind are moved ahead to where
-// they are needed, so the street keeps up with a dog of any speed on at most two blocks
-// of each model. Blocks above index 2 are hidden between runs, and the first three
-// indices get their blocks back.
+// A block stays on the street once placed. A flight keeps the span of blocks around the
+// dog (ShowStreetAt): blocks it has left behind are moved ahead to where they are
+// needed, so the street keeps up with a dog of any speed on at most two blocks of each
+// model. Blocks above index 2 are hidden between runs, and the first three indices get
+// their blocks back.
 #include <cstdint>
 #include <map>
 #include <vector>
