@@ -1,5 +1,6 @@
 // The dog's run in the real game scene, headless: a frame of the flight, a whole run as
-// the headless host plays it, and how far the dog flies at three upgrade levels.
+// the headless host plays it, how far the dog flies at three upgrade levels, and the
+// frames of a flight at a huge level.
 //
 // What runs: the game scene as the boot leaves it (the real address map with loads in
 // lockstep, as a headless run makes them; the UI atlas, the language fonts and the
@@ -17,11 +18,13 @@
 // so no prize and the plain four-second landing).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "content/ResourceStation.h"
@@ -52,6 +55,7 @@
 #include "platform/ui/UISystem.h"
 #include "run/DogControler.h"
 #include "run/DogStates.h"
+#include "run/StreetControler.h"
 #include "ui/GUIBase.h"
 #include "ui/UIStation.h"
 
@@ -429,5 +433,77 @@ void BM_RunDistances(benchmark::State& state) {
   std::fflush(stdout);
 }
 BENCHMARK(BM_RunDistances)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A flight at Jump and Jetpack level 99999, frame by frame (one 0.02 s physics step
+// each) from the take-off to the touch-down, the screen held for the first three
+// seconds. The time is the flight's frames alone; the counters compare the median
+// frame of the flight's first third with its last third (flat: a ratio near 1; the
+// work of a frame does not grow with the distance or the speed) and give the most
+// street blocks placed in one frame, the most blocks and colliders kept, the game
+// seconds flown and the distance.
+void BM_FlightAtHugeLevel(benchmark::State& state) {
+  const QuietGame game;
+  constexpr int kLevel = 99999;
+  constexpr int kHeldFrames = 3 * 50;
+  constexpr int kMaxFrames = 300 * 50;
+  std::vector<double> frameUs;
+  frameUs.reserve(kMaxFrames);
+  uint64_t mostPlaced = 0;
+  size_t mostBlocks = 0, mostColliders = 0;
+  double flown = 0.0, distance = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string error;
+    std::unique_ptr<RunScene> scene = StartedRun(kLevel, error);
+    if (!scene || !scene->TakeOff(kSuperTap, true, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    game::StreetControler* street = scene->Dog()->Street();
+    const engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!street || !physics) {
+      state.SkipWithError("the scene has no street or no physics world");
+      break;
+    }
+    frameUs.clear();
+    state.ResumeTiming();
+    for (int frame = 0; frame < kMaxFrames && scene->DogState() == eDogStateNow::Flying; ++frame) {
+      if (frame == kHeldFrames) scene->Finger(false);
+      const uint64_t placedBefore = street->BlockPlacements();
+      const Clock::time_point start = Clock::now();
+      scene->FixedFrame();
+      frameUs.push_back(SecondsSince(start) * 1e6);
+      mostPlaced = std::max(mostPlaced, street->BlockPlacements() - placedBefore);
+      mostBlocks = std::max(mostBlocks, street->StreetBlocks.size());
+      mostColliders = std::max(mostColliders, physics->ColliderCount());
+    }
+    state.PauseTiming();
+    if (scene->DogState() == eDogStateNow::Flying) {
+      state.SkipWithError("the flight did not come down");
+      break;
+    }
+    flown = static_cast<double>(frameUs.size()) * 0.02;
+    distance = scene->Dog()->ActorPosition().z;
+    scene.reset();
+    state.ResumeTiming();
+  }
+  const auto median = [](std::vector<double> part) {
+    if (part.empty()) return 0.0;
+    std::nth_element(part.begin(), part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2), part.end());
+    return part[part.size() / 2];
+  };
+  const size_t third = frameUs.size() / 3;
+  const double first = median({frameUs.begin(), frameUs.begin() + static_cast<std::ptrdiff_t>(third)});
+  const double last = median({frameUs.end() - static_cast<std::ptrdiff_t>(third), frameUs.end()});
+  state.counters["first_third_us"] = first;
+  state.counters["last_third_us"] = last;
+  state.counters["last_over_first"] = first > 0.0 ? last / first : 0.0;
+  state.counters["most_blocks_placed_a_frame"] = static_cast<double>(mostPlaced);
+  state.counters["most_blocks"] = static_cast<double>(mostBlocks);
+  state.counters["most_colliders"] = static_cast<double>(mostColliders);
+  state.counters["flight_s"] = flown;
+  state.counters["distance"] = distance;
+}
+BENCHMARK(BM_FlightAtHugeLevel)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

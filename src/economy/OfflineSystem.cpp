@@ -1,5 +1,6 @@
 #include "economy/OfflineSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -23,8 +24,9 @@ namespace game {
 
 namespace {
 
-// Coins a minute away at the current Offline level.
-BigNumber Rate() { return BigNumber(ValueSystem::Instance().OfflineLevel() + 4); }
+// Coins a minute away at the current Offline level, counted in 64 bits (the top level
+// would overflow int); a level below 1 counts as 1, as the save reads it.
+BigNumber Rate() { return BigNumber(std::max<int64_t>(ValueSystem::Instance().OfflineLevel(), 1) + 4); }
 
 // The minutes carried over from earlier absences; a stored value that is not a
 // non-negative number counts as none.

@@ -1,6 +1,6 @@
 // The flight: a second of coasting on the take-off impulse, then gravity, the jetpack
 // while the screen is held, glide lift, air drag and a soft ceiling, with the street
-// growing ahead of the dog, until it is down again.
+// kept under and ahead of the dog, until it is down again.
 #include <algorithm>
 
 #include "devtools/Cheater.h"
@@ -37,7 +37,8 @@ void StopFlame(const DogControler& dog) {
 void PlaceCamera(const DogControler& dog, float x) {
   engine::CameraOffset* offset = dog.CameraOffset.Get();
   if (!offset) return;
-  const float k = -3.0f - 0.01f * static_cast<float>(ValueSystem::Instance().JumpLevel());
+  const int level = DogStateOpening::FlightJumpLevel(ValueSystem::Instance().JumpLevel());
+  const float k = -3.0f - 0.01f * static_cast<float>(level);
   offset->Offset.y = 0.65f + k * x;
   offset->Offset.z = -2.5f + k * x;
 }
@@ -45,8 +46,12 @@ void PlaceCamera(const DogControler& dog, float x) {
 }  // namespace
 
 DogStateFlying::DogStateFlying(DogControler* dog)
-    : IDogState(dog), JetpackTime(1.0f + static_cast<float>(ValueSystem::Instance().JetpackLevel() - 1) * 0.2f) {
+    : IDogState(dog), JetpackTime(FuelSeconds(ValueSystem::Instance().JetpackLevel())) {
   dog->DogStateNow = eDogStateNow::Flying;
+}
+
+float DogStateFlying::FuelSeconds(int jetpackLevel) {
+  return 1.0f + static_cast<float>(std::max<int64_t>(jetpackLevel, 1) - 1) * 0.2f;
 }
 
 void DogStateFlying::StateStart() {
@@ -98,6 +103,9 @@ void DogStateFlying::StateFixedUpdate() {
   const float step = engine::Time::fixedDeltaTime();
   lockframe += step;
   if (lockframe > 1.0f) ShowUI();
+  // The street under the dog and ahead of it before the step moves it (a step covers
+  // about 20 at the fastest take-off, the span reaches 1000 ahead).
+  if (StreetControler* street = Dog->Street()) LastMap = street->ShowStreetAt(Dog->ActorPosition().z);
 
   engine::Rigidbody* body = Dog->RigidbodyDog.Get();
   const glm::vec3 velocity = body ? body->velocity() : glm::vec3(0.0f);
@@ -144,11 +152,6 @@ void DogStateFlying::ShowUI() {
 void DogStateFlying::StateUpdate() {
   const glm::vec3 actor = Dog->ActorPosition();
   if (IsShowUI && actor.y < 0.1f) Dog->SetState(eDogStateNow::Ending);
-  // Blocks up to 1000 ahead, one request a frame.
-  if (actor.z + 1000.0f > static_cast<float>(LastMap) * StreetControler::kBlockLength) {
-    ++LastMap;
-    if (StreetControler* street = Dog->Street()) street->CreateStreetBlock(LastMap);
-  }
 }
 
 void DogStateFlying::StateLateUpdate() {

@@ -1,6 +1,8 @@
 // The state holder, the idle state and the run-up with its take-off.
 #include "run/DogStates.h"
 
+#include <algorithm>
+
 #include "content/PoolSystem.h"
 #include "content/eBundle.h"
 #include "economy/ValueSystem.h"
@@ -157,8 +159,10 @@ float DogStateOpening::Power(eJumpEffect grade) {
   return 0.0f;
 }
 
+int DogStateOpening::FlightJumpLevel(int jumpLevel) { return std::clamp(jumpLevel, 1, kTopJumpLevel); }
+
 float DogStateOpening::ImpulseMagnitude(int jumpLevel, float power) {
-  return (static_cast<float>(jumpLevel) - 1.0f + 10.0f) * power;
+  return (static_cast<float>(FlightJumpLevel(jumpLevel)) - 1.0f + 10.0f) * power;
 }
 
 void DogStateOpening::Jump() {

@@ -111,6 +111,15 @@ class DogStateOpening final : public IDogState {
   // The take-off impulse's size at a Jump level with a grade's power.
   static float ImpulseMagnitude(int jumpLevel, float power);
 
+  // The take-off's push stops growing at this Jump level. A dog pushed harder climbs so
+  // far past the soft ceiling, and the air slows it so little, that its flight lasts
+  // game hours (level 5000: half an hour; 99999: a week); at this level a flight that
+  // nobody holds lasts under two minutes and covers about 34 km.
+  static constexpr int kTopJumpLevel = 1000;
+  // The Jump level the flight counts (the push and the camera's pull-back): a level
+  // below 1 counts as 1, as the save reads it, one above kTopJumpLevel as kTopJumpLevel.
+  static int FlightJumpLevel(int jumpLevel);
+
  private:
   // The run-up timeline (started by StateStart, not stopped with the state).
   static engine::Task<void> DelayJump(DogStateToken state);
@@ -123,10 +132,14 @@ class DogStateFlying final : public IDogState {
 
   explicit DogStateFlying(DogControler* dog);
 
+  // Seconds of burn at a Jetpack level: 1, and 0.2 more a level above 1 (counted in 64
+  // bits, so no level overflows); a level below 1 counts as 1, as the save reads it.
+  static float FuelSeconds(int jetpackLevel);
+
   float SpeedY = 0.0f;  // kept for the developer panel; the flight does not use it
   // Seconds of burn left.
   float JetpackTime;
-  // The last street block asked for.
+  // The last street block asked for (the end of the span the street keeps).
   int32_t LastMap = 0;
   // The thrust's direction: 60° above forward.
   glm::vec3 force{0.0f, 0.86602545f, 0.49999997f};

@@ -5,8 +5,11 @@
 // the dog, the best-score marker at the saved best distance, the starting room's wall
 // and the take-off smoke.
 //
-// Blocks are never given back: blocks above index 2 are hidden between runs and shown
-// again when a run reaches them, so a block index is loaded at most once.
+// A block stays on the street once placed. A flight keeps the span of blocks around the
+// dog (ShowStreetAt): blocks it has left behind are moved ahead to where they are
+// needed, so the street keeps up with a dog of any speed on at most two blocks of each
+// model. Blocks above index 2 are hidden between runs, and the first three indices get
+// their blocks back.
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -26,6 +29,11 @@ namespace game {
 class StreetControler final : public engine::Component {
  public:
   static constexpr float kBlockLength = 500.0f;
+  // The span a flight keeps on the street: from the block behind the dog's to the one
+  // this far past the dog, and one more.
+  static constexpr float kStreetAhead = 1000.0f;
+  // A span of five blocks needs at most two of a model; no more are loaded.
+  static constexpr int kBlocksPerModel = 2;
 
   // Set in the scene.
   engine::Handle<engine::Transform> TransformDistance;
@@ -55,8 +63,20 @@ class StreetControler final : public engine::Component {
   void CreateStreetBlock();
   // Shows block street when it is loaded; else loads the next block.
   void CreateStreetBlock(int32_t street);
-  // Hides the blocks above index 2.
+  // Hides the blocks above index 2, after giving indices 0 to 2 their blocks back.
   void ResetStreetBlock();
+  // Puts the street under and ahead of a dog at distance z: each block of the span
+  // (ShowStreetAt's indices) that is not there yet is a block of its model moved from
+  // outside the span, or a new one while there are fewer than kBlocksPerModel of that
+  // model. The work is at most the span's five placements whatever the distance since
+  // the last call. Returns the last index of the span.
+  int32_t ShowStreetAt(float z);
+  // Blocks placed by ShowStreetAt and ResetStreetBlock so far, moved or loaded (the work
+  // that tests and benchmarks count).
+  uint64_t BlockPlacements() const { return placements_; }
+  // The block index under distance z: 0 before the street, and never beyond the last
+  // index a span can reach without overflowing.
+  static int32_t BlockIndexAt(double z);
   void ShowTextPosition(bool show);
   // "87.30m" at distance z along the street; x and y are not used.
   void UpdateTextPosition(float x, float y, float z);
@@ -73,6 +93,19 @@ class StreetControler final : public engine::Component {
  private:
   static engine::Task<void> FirstCreate(engine::Handle<StreetControler> self);
   static engine::Task<void> LoadSmoke(engine::Handle<StreetControler> self, glm::vec3 position);
+  static engine::Task<void> LoadBlockAt(engine::Handle<StreetControler> self, int32_t index);
+
+  // Moves a block of index's model from outside [first, last] (or a spare) to index.
+  bool MoveBlock(int32_t index, int32_t first, int32_t last);
+  // Puts the block of StreetBlocks[index] at its place, shown, and counts the placement.
+  void PlaceBlock(int32_t index);
+  int BlocksOfModel(int32_t index) const;
+
+  // Loaded blocks whose index was taken meanwhile, hidden until a span needs them.
+  std::vector<engine::Handle<engine::GameObject>> spares_;
+  // Indices with a load in flight.
+  std::vector<int32_t> loading_;
+  uint64_t placements_ = 0;
 };
 
 }  // namespace game

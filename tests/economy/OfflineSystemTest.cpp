@@ -86,6 +86,8 @@ TEST_F(OfflineSystemTest, AnAbsencePaysItsWholeMinutesUpToTheCapOrCarriesThemOve
       {"10 hours during a run", 1, 0.0f, 10 * kHour, eGameStateNow::Playing, std::nullopt, 120.0f},
       {"5 minutes in the avatar screen", 1, 4.0f, 5 * kMinute, eGameStateNow::Avatar, std::nullopt, 9.0f},
       {"the clock set back", 1, 7.0f, -30 * kMinute, eGameStateNow::Idle, std::nullopt, 7.0f},
+      {"10 hours at the top level", 2147483647, 0.0f, 10 * kHour, eGameStateNow::Idle, 2147483651LL * 120, 0.0f},
+      {"10 hours at a level below 1", -2147483647 - 1, 0.0f, 10 * kHour, eGameStateNow::Idle, 600, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
+#include "persistence/PlayerData.h"
 #include "persistence/PlayerDataSystem.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "popups/PopupTutorial.h"
 #include "popups/TutorialSystem.h"
@@ -69,6 +73,14 @@ class DogRunTest : public hud_test::HudSceneFixture {
     Dog()->transform().SetLocalPosition({0, 0, z});
   }
   float MarkZ() const { return Dog()->TransformJumpPoint->position().z; }
+  // The log lines so far that hold the text.
+  std::vector<std::string> LinesWith(const std::string& text) const {
+    std::vector<std::string> found;
+    for (const engine::LogLine& line : log.Lines()) {
+      if (line.Text.find(text) != std::string::npos) found.push_back(line.Text);
+    }
+    return found;
+  }
   // Stops the run-up where the dog stands d from the take-off mark.
   void PlaceAt(float d) {
     Dog()->AnimatorDog->SetEnabled(false);
@@ -104,6 +116,31 @@ TEST(TakeOffGrade, TheImpulseGrowsWithTheJumpLevelAndTheGrade) {
   EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(1, DogStateOpening::Power(eJumpEffect::OK)), 7.5f);
   EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(5, DogStateOpening::Power(eJumpEffect::Super)), 14.0f);
   EXPECT_FLOAT_EQ(DogStateOpening::Power(eJumpEffect::Fail), 0.0f);
+}
+
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr int kIntMin = std::numeric_limits<int>::min();
+
+// Every level an int can hold gives a finite push, camera and tank: the push stops
+// growing at level 1000, a level below 1 counts as 1, and the fuel's count never wraps.
+TEST(FlightLevels, EveryLevelGivesAFiniteBoundedFlight) {
+  const struct {
+    int level;
+    float impulse;  // a Super take-off's
+    float fuel;
+  } cases[] = {{1, 10.0f, 1.0f},        {5, 14.0f, 1.8f},         {50, 59.0f, 10.8f},
+               {1000, 1009.0f, 200.8f}, {1001, 1009.0f, 201.0f}, {99999, 1009.0f, 20000.6f},
+               {kIntMax, 1009.0f, 1.0f + 0.2f * 2147483646.0f},    {0, 10.0f, 1.0f},
+               {-8, 10.0f, 1.0f},       {kIntMin, 10.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(c.level, DogStateOpening::Power(eJumpEffect::Super)), c.impulse);
+    EXPECT_FLOAT_EQ(DogStateFlying::FuelSeconds(c.level), c.fuel);
+    EXPECT_GE(DogStateOpening::FlightJumpLevel(c.level), 1);
+    EXPECT_LE(DogStateOpening::FlightJumpLevel(c.level), DogStateOpening::kTopJumpLevel);
+  }
+  // The grade still counts at the top.
+  EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(kIntMax, DogStateOpening::Power(eJumpEffect::OK)), 756.75f);
 }
 
 TEST(FlightForces, EachRuleByTable) {
@@ -276,6 +313,73 @@ TEST_F(DogRunTest, TheFlightAsksForTheStreetAheadAndEndsOnTheGround) {
   EXPECT_LT(Dog()->ActorPosition().y, 0.1f);
   EXPECT_FALSE(Game()->ImageEnergyTank->transform().parent()->gameObject().activeSelf());
 }
+
+// A flight at the levels a save can hold, the jetpack held for the first three seconds:
+// it comes down within a bounded time on street that is there, the street's work in
+// any frame is bounded (the blocks it places, the blocks and colliders it keeps), and
+// the distance, the earning and the save are numbers.
+struct LevelCase {
+  int jump;
+  int jetpack;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << "Jump " << c.jump << ", Jetpack " << c.jetpack; }
+
+class FlightLevelTest : public DogRunTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(FlightLevelTest, TheFlightLandsOnTheStreetInBoundedTimeWithBoundedWorkPerFrame) {
+  const LevelCase c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  game::ValueSystem::Instance().SetJumpLevel(c.jump);
+  game::ValueSystem::Instance().SetJetpackLevel(c.jetpack);
+  ASSERT_NO_FATAL_FAILURE(TakeOffAtTheMark());
+  game::StreetControler* street = Street();
+  const size_t colliders = physics_.ColliderCount();
+  // A flight at the top Jump level that nobody holds lasts about 102 s.
+  constexpr int kMaxSteps = 150 * 50;
+  constexpr uint64_t kSpan = 5;  // blocks from the one behind the dog to 1000 past it
+  uint64_t placed = street->BlockPlacements();
+  uint64_t mostInAStep = 0;
+  int steps = 0;
+  for (; Dog()->DogStateNow == eDogStateNow::Flying && steps < kMaxSteps; ++steps) {
+    Hold(steps < 3 * 50);
+    mostInAStep = std::max(mostInAStep, street->BlockPlacements() - placed);
+    placed = street->BlockPlacements();
+    ASSERT_LE(street->StreetBlocks.size(), 3u * game::StreetControler::kBlocksPerModel) << "step " << steps;
+    ASSERT_LE(physics_.ColliderCount(), colliders + 3) << "step " << steps;
+  }
+  ASSERT_NE(Dog()->DogStateNow, eDogStateNow::Flying) << "still flying after " << steps / 50 << " s";
+  EXPECT_LE(mostInAStep, kSpan);
+  const glm::vec3 down = Dog()->ActorPosition();
+  EXPECT_GT(Dog()->transform().position().y, -1.0f) << "stopped on the ground (1 thick), not through it";
+  engine::RaycastHit hit;  // beside the dog, on the street's width
+  ASSERT_TRUE(physics_.Raycast(down + glm::vec3(2, 5, 0), {0, -1, 0}, 10, hit)) << "no street at z " << down.z;
+  EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+  EXPECT_TRUE(hit.collider->transform().IsChildOf(street->transform()));
+
+  ASSERT_GT(SecondsUntil(eDogStateNow::Earning), 0.0);
+  const float best = game::PlayerDataSystem::Instance().GetBestRecord();
+  EXPECT_TRUE(std::isfinite(best));
+  EXPECT_NEAR(best, down.z, 0.05f);
+  const std::vector<std::string> scored = LinesWith("Run scored: ");
+  ASSERT_EQ(scored.size(), 1u);
+  const double logged = std::strtod(scored[0].c_str() + scored[0].find(": ") + 2, nullptr);
+  EXPECT_TRUE(std::isfinite(logged)) << scored[0];
+  EXPECT_NEAR(logged, best, 0.01);
+  const std::string save = game::ToJson(game::PlayerDataSystem::Instance().PlayerData);
+  for (const char* bad : {"inf", "nan", "null"}) EXPECT_EQ(save.find(bad), std::string::npos) << save;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, FlightLevelTest,
+                         ::testing::Values(LevelCase{1, 1}, LevelCase{5, 5}, LevelCase{50, 50}, LevelCase{99999, 99999},
+                                           LevelCase{kIntMax, kIntMax}, LevelCase{1, kIntMin}, LevelCase{1, 0}),
+                         [](const auto& info) {
+                           const auto name = [](int level) {
+                             return level < 0 ? "minus" + std::to_string(-static_cast<int64_t>(level))
+                                              : std::to_string(level);
+                           };
+                           return "Jump" + name(info.param.jump) + "Jetpack" + name(info.param.jetpack);
+                         });
 
 TEST_F(DogRunTest, TheLandingLastsFourSecondsWithoutAPrizeAndFiveAndAHalfWithOne) {
   ASSERT_NO_FATAL_FAILURE(LoadRun());

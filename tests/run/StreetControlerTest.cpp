@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,57 @@ TEST_F(StreetControlerTest, ResetHidesBlocksAboveTwoAndARequestShowsThemAgain) {
   EXPECT_FALSE(Block(3)->activeSelf());
   StepFrames(5);
   EXPECT_EQ(street->nowStreet, 5) << "an existing block is shown, never loaded again";
+}
+
+// A flight's span at any distance, however far from the last: the blocks from the one
+// behind the dog's to the one past 1000 ahead are there, each with its index's model at
+// its place, on at most two blocks of a model, for at most the span's five placements.
+// A reset gives the first three indices their blocks back.
+TEST_F(StreetControlerTest, TheSpanFollowsTheDogToAnyDistanceOnRecycledBlocks) {
+  street->FirstCreateStreetBlock();
+  LoadUntil(3);
+  const char* models[] = {"Map01", "Map02", "Map03"};
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float z;
+    int32_t first, last;
+  } cases[] = {{12.0f, 0, 3},           {700.0f, 0, 4},           {1600.0f, 2, 6},
+               {1.0e6f, 1999, 2003},    {1.0e6f + 20.0f, 1999, 2003}, {3.0e9f, 5999999, 6000003},
+               {1.0e30f, 2147483630, 2147483631}, {inf, 2147483630, 2147483631}, {12.0f, 0, 3},
+               {std::nanf(""), 0, 1},   {-50.0f, 0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << c.z);
+    const uint64_t before = street->BlockPlacements();
+    EXPECT_EQ(street->ShowStreetAt(c.z), c.last);
+    const auto spanThere = [&] {
+      street->ShowStreetAt(c.z);  // every step of a flight asks again
+      for (int32_t i = c.first; i <= c.last; ++i) {
+        if (!Block(i)) return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(StepUntil(spanThere, 20));
+    EXPECT_LE(street->BlockPlacements() - before, static_cast<uint64_t>(c.last - c.first + 1));
+    EXPECT_LE(street->StreetBlocks.size(), 3u * StreetControler::kBlocksPerModel);
+    for (int32_t i = c.first; i <= c.last; ++i) {
+      engine::GameObject* block = Block(i);
+      EXPECT_THAT(block->name, HasSubstr(models[i % 3])) << i;
+      EXPECT_FLOAT_EQ(block->transform().localPosition().z, static_cast<float>(i) * 500.0f) << i;
+      EXPECT_TRUE(block->activeSelf()) << i;
+    }
+  }
+  EXPECT_EQ(StreetControler::BlockIndexAt(499.9), 0);
+  EXPECT_EQ(StreetControler::BlockIndexAt(500.0), 1);
+
+  street->ResetStreetBlock();
+  for (const auto& [index, block] : street->StreetBlocks) {
+    EXPECT_EQ(block->activeSelf(), index <= 2) << index;
+    if (index <= 2) EXPECT_THAT(block->name, HasSubstr(models[index])) << index;
+  }
+  for (int32_t i = 0; i < 3; ++i) {
+    ASSERT_NE(Block(i), nullptr) << i;
+    EXPECT_EQ(Block(i)->transform().localPosition(), glm::vec3(0.0f, 0.0f, 500.0f * i)) << i;
+  }
 }
 
 TEST_F(StreetControlerTest, OverlappingLoadsTakeConsecutiveIndices) {
