@@ -142,6 +142,7 @@ void GameGroup::ShowTooEarly() {
   hint->SetActive(true);
   if (engine::Animator* animator = AnimatorTooEarly.Get()) animator->Play("Pop");
   const uint32_t show = ++tooEarlyShows_;
+  // Real time: a tip that stops the game over the hint does not keep it up afterwards.
   const Handle<GameGroup> self(this);
   engine::Engine::Current().Routines().After(
       kTooEarlySeconds,
@@ -150,7 +151,7 @@ void GameGroup::ShowTooEarly() {
         if (!group || group->tooEarlyShows_ != show) return;
         if (engine::GameObject* h = group->HintTooEarly.Get()) h->SetActive(false);
       },
-      false, this);
+      true, this);
 }
 
 void GameGroup::UpdateDPI(DpiValue value) {

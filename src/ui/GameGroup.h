@@ -55,7 +55,7 @@ class GameGroup final : public engine::Component, public IDpiObserver {
   // Rows of the local sprite table with the language's pictures.
   static constexpr const char* kOutOfPowerRow = "OutOfPower";
   static constexpr const char* kNewBestRow = "NewBest";
-  // Seconds the too-early hint stays up after the last early tap.
+  // Real seconds the too-early hint stays up after the last early tap.
   static constexpr double kTooEarlySeconds = 0.9;
 
   // The area takes touches and the prompt shows (true), or neither.
