@@ -144,8 +144,8 @@ void DogStateOpening::StateUpdate() {
   if (d > kTapFrom) {
     Jump();
   } else if (dt > 0.0f && runUp_ > kEarlyTapAfter) {
-    // A frozen frame (a tip or the pause popup up, or the frame its button closed it)
-    // has no game time: a tap there was meant for the popup, not the run-up.
+    // A frozen frame (a tip or the pause popup up) has no game time: a tap there was
+    // meant for the popup, not the run-up.
     if (CanvasMain* hud = Dog->Hud()) hud->ShowTooEarly();
   }
 }
