@@ -111,6 +111,7 @@ engine::Task<void> DogStateEnding::DelayEarn(DogStateToken state) {
 void DogStateEnding::StateLateUpdate() {
   const glm::vec3 actor = Dog->ActorPosition();
   if (BestPosition.z < actor.z) BestPosition = actor;
+  if (CanvasMain* hud = Dog->Hud()) hud->UpdateFlightReadout(BestPosition.z, actor.y);
   StreetControler* street = Dog->Street();
   if (!street) return;
   street->UpdateTextPosition(BestPosition.x, BestPosition.y, BestPosition.z);
@@ -150,7 +151,10 @@ DogStateEarning::DogStateEarning(DogControler* dog, std::string itemID) : IDogSt
 
 void DogStateEarning::StateStart() {
   Dog->SetRigibody();
-  if (CanvasMain* hud = Dog->Hud()) hud->PlayNewBest(false);
+  if (CanvasMain* hud = Dog->Hud()) {
+    hud->PlayNewBest(false);
+    hud->ShowFlightReadout(false);
+  }
   Scoring();
 }
 

@@ -56,6 +56,7 @@ float DogStateFlying::FuelSeconds(int jetpackLevel) {
 
 void DogStateFlying::StateStart() {
   DogControler::Play(Dog->AnimatorCloneDog, "Fly");
+  if (CanvasMain* hud = Dog->Hud()) hud->ShowFlightReadout(true);
   const engine::Handle<DogControler> dog(Dog);
   engine::Tweens::To([dog](float x) { if (dog) PlaceCamera(*dog, x); }, 0.0f, 1.0f, 0.5f)
       .SetTarget(Dog)
@@ -155,8 +156,10 @@ void DogStateFlying::StateUpdate() {
 }
 
 void DogStateFlying::StateLateUpdate() {
-  if (!IsShowUI) return;
   const glm::vec3 actor = Dog->ActorPosition();
+  // The HUD's readout rolls from the take-off on; the street's text waits for ShowUI.
+  if (CanvasMain* hud = Dog->Hud()) hud->UpdateFlightReadout(actor.z, actor.y);
+  if (!IsShowUI) return;
   StreetControler* street = Dog->Street();
   if (street) street->UpdateTextPosition(actor.x, actor.y, actor.z);
   Cheater::UpdateNowHeight(actor);

@@ -2,6 +2,7 @@
 #include "run/DogStates.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/PoolSystem.h"
 #include "content/eBundle.h"
@@ -15,6 +16,7 @@
 #include "run/JumpEffectElement.h"
 #include "run/StreetControler.h"
 #include "services/MusicSystem.h"
+#include "ui/CanvasMain.h"
 #include "ui/UIStation.h"
 
 namespace game {
@@ -67,6 +69,7 @@ void DogStateIdle::StateStart() {
     street->ResetStreetBlock();
     street->ShowTextPosition(false);
   }
+  if (CanvasMain* hud = Dog->Hud()) hud->ShowFlightReadout(false);
 }
 
 // --- DogStateOpening ---
@@ -133,7 +136,42 @@ engine::Task<void> DogStateOpening::DelayJump(DogStateToken state) {
 }
 
 void DogStateOpening::StateUpdate() {
-  if (Tapped() && DistanceToMark(*Dog) > kTapFrom) Jump();
+  const float dt = engine::Time::deltaTime();
+  runUp_ += dt;
+  const float d = DistanceToMark(*Dog);
+  PulseMark(d, dt);
+  if (!Tapped()) return;
+  if (d > kTapFrom) {
+    Jump();
+  } else if (dt > 0.0f && runUp_ > kEarlyTapAfter) {
+    // A frozen frame (a tip or the pause popup up) has no game time: a tap there was
+    // meant for the popup, not the run-up.
+    if (CanvasMain* hud = Dog->Hud()) hud->ShowTooEarly();
+  }
+}
+
+namespace {
+
+// 0 from kPulseFrom before the mark, growing to 1 at the mark and after it.
+float MarkNearness(float d) { return std::clamp(1.0f - d / DogStateOpening::kPulseFrom, 0.0f, 1.0f); }
+
+}  // namespace
+
+float DogStateOpening::MarkPulse(float d, float phase) {
+  // Far off, or past the last band that grades a take-off: the mark rests.
+  if (d <= kPulseFrom || Grade(d) == eJumpEffect::Fail) return 1.0f;
+  const float nearness = MarkNearness(d);
+  const float wave = 0.5f - 0.5f * std::cos(6.2831855f * phase);
+  return 1.0f + kPulseScale * nearness * wave;
+}
+
+void DogStateOpening::PulseMark(float d, float deltaTime) {
+  engine::Transform* mark = Dog->TransformJumpPoint.Get();
+  if (!mark) return;
+  // Two beats a second far off, four at the mark.
+  pulsePhase_ = std::fmod(pulsePhase_ + deltaTime * (2.0f + 2.0f * MarkNearness(d)), 1.0f);
+  const float s = MarkPulse(d, pulsePhase_);
+  mark->SetLocalScale(glm::vec3(s, 1.0f, s));
 }
 
 eJumpEffect DogStateOpening::Grade(float d) {
@@ -208,6 +246,9 @@ void DogStateOpening::ZoomOutCamera(float z) const { SetCameraOffsetZ(*Dog, Zoom
 
 void DogStateOpening::ZoomInCamera(float z) const { SetCameraOffsetZ(*Dog, ZoomIn(z)); }
 
-void DogStateOpening::StateEnd() { MusicSystem::StopSoundLoop(); }
+void DogStateOpening::StateEnd() {
+  MusicSystem::StopSoundLoop();
+  if (engine::Transform* mark = Dog->TransformJumpPoint.Get()) mark->SetLocalScale(glm::vec3(1.0f));
+}
 
 }  // namespace game

@@ -87,6 +87,12 @@ class DogStateOpening final : public IDogState {
  public:
   // A tap counts once the dog is past the mark minus this distance.
   static constexpr float kTapFrom = -2.5f;
+  // An earlier tap shows the HUD's "too early" hint, once the run-up has run this long
+  // (the tap that started the run is not one).
+  static constexpr float kEarlyTapAfter = 0.25f;
+  // The take-off mark pulses once the dog is this close, harder and faster as it nears.
+  static constexpr float kPulseFrom = -8.0f;
+  static constexpr float kPulseScale = 0.18f;
 
   explicit DogStateOpening(DogControler* dog);
   void StateStart() override;
@@ -110,6 +116,9 @@ class DogStateOpening final : public IDogState {
   static float Power(eJumpEffect grade);
   // The take-off impulse's size at a Jump level with a grade's power.
   static float ImpulseMagnitude(int jumpLevel, float power);
+  // The mark's scale across the street and along it at a distance d from it, at a
+  // pulse phase (in turns): 1 when far, swelling up to 1 + kPulseScale near the mark.
+  static float MarkPulse(float d, float phase);
 
   // The take-off's push stops growing at this Jump level. A dog pushed harder climbs so
   // far past the soft ceiling, and the air slows it so little, that its flight lasts
@@ -123,6 +132,11 @@ class DogStateOpening final : public IDogState {
  private:
   // The run-up timeline (started by StateStart, not stopped with the state).
   static engine::Task<void> DelayJump(DogStateToken state);
+  void PulseMark(float d, float deltaTime);
+
+  // Seconds of run-up so far, and the mark's pulse phase in turns (game time).
+  float runUp_ = 0.0f;
+  float pulsePhase_ = 0.0f;
 };
 
 class DogStateFlying final : public IDogState {

@@ -46,6 +46,15 @@ void CanvasMain::UpdateEnergyTank(float energy) {
 void CanvasMain::PlayNewBest(bool show) {
   if (GameGroup* g = Game()) g->PlayNewBest(show);
 }
+void CanvasMain::ShowFlightReadout(bool show) {
+  if (GameGroup* g = Game()) g->ShowFlightReadout(show);
+}
+void CanvasMain::UpdateFlightReadout(float distance, float height) {
+  if (GameGroup* g = Game()) g->UpdateFlightReadout(distance, height);
+}
+void CanvasMain::ShowTooEarly() {
+  if (GameGroup* g = Game()) g->ShowTooEarly();
+}
 void CanvasMain::ShowMainGroup(bool show) {
   if (MainGroup* g = Main()) g->ShowMainGroup(show);
 }

@@ -25,6 +25,9 @@ class CanvasMain final : public engine::Component, public IDpiObserver {
   void ShowEnergyTank(bool isShow, float energy);
   void UpdateEnergyTank(float energy);
   void PlayNewBest(bool show);
+  void ShowFlightReadout(bool show);
+  void UpdateFlightReadout(float distance, float height);
+  void ShowTooEarly();
   void ShowMainGroup(bool show);
   void UpdateScore(float score);
   void ShowTopGroup(bool show);

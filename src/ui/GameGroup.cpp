@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "content/LocalSpriteTable.h"
@@ -9,11 +10,13 @@
 #include "economy/Usefull.h"
 #include "flow/GameStateControler.h"
 #include "persistence/PlayerPrefsSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/AtlasCache.h"
 #include "platform/ui/Button.h"
 #include "run/DogControler.h"
+#include "ui/TopGroup.h"
 
 namespace game {
 
@@ -114,7 +117,41 @@ void GameGroup::UpdateEnergyTank(float energy) {
 }
 
 void GameGroup::PlayNewBest(bool show) {
+  if (show == newBestShown_) return;
+  newBestShown_ = show;
   if (engine::Animator* animator = AnimatorNewBest.Get()) animator->Play(show ? "NewBestShow" : "NewBestHide");
+}
+
+void GameGroup::ShowFlightReadout(bool show) {
+  if (engine::GameObject* readout = FlightReadout.Get()) readout->SetActive(show);
+  if (show) UpdateFlightReadout(0.0f, 0.0f);
+}
+
+void GameGroup::UpdateFlightReadout(float distance, float height) {
+  if (engine::Text* text = TextFlightDistance.Get()) text->SetText(TopGroup::ScoreText(distance));
+  if (engine::Text* text = TextFlightHeight.Get()) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.1fm", static_cast<double>(std::max(height, 0.0f)));
+    text->SetText(shown);
+  }
+}
+
+void GameGroup::ShowTooEarly() {
+  engine::GameObject* hint = HintTooEarly.Get();
+  if (!hint) return;
+  hint->SetActive(true);
+  if (engine::Animator* animator = AnimatorTooEarly.Get()) animator->Play("Pop");
+  const uint32_t show = ++tooEarlyShows_;
+  // Real time: a tip that stops the game over the hint does not keep it up afterwards.
+  const Handle<GameGroup> self(this);
+  engine::Engine::Current().Routines().After(
+      kTooEarlySeconds,
+      [self, show] {
+        GameGroup* group = self.Get();
+        if (!group || group->tooEarlyShows_ != show) return;
+        if (engine::GameObject* h = group->HintTooEarly.Get()) h->SetActive(false);
+      },
+      true, this);
 }
 
 void GameGroup::UpdateDPI(DpiValue value) {

@@ -1,13 +1,15 @@
 #pragma once
 // The HUD's game group: the invisible press-to-start area over the whole screen with
-// its blinking tap prompt, the jetpack's fuel tank with its out-of-power sign, and the
-// new-best badge.
+// its pulsing tap prompt, the jetpack's fuel tank with its out-of-power sign, the
+// new-best badge, the flight readout (distance flown and height, at the top while the
+// dog is in the air) and the run-up's "too early" hint.
 //
 // The fuel tank is the frame sprite over a vertically filled image sized to the frame's
 // window; the fill shows only the window's part of its sprite (cut out in code, as a
 // sprite reference names a whole sprite), so a fill of 0..1 runs from the bottom of
 // the window to its top. The out-of-power sign and the new-best badge are pictures
 // with words on them, picked for the player's language from the local sprite table.
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 
@@ -18,6 +20,7 @@
 #include "platform/core/Task.h"
 #include "platform/render/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "ui/DpiSystem.h"
 
 namespace game {
@@ -37,6 +40,13 @@ class GameGroup final : public engine::Component, public IDpiObserver {
   engine::Handle<engine::Animator> AnimatorNewBest;
   // The badge the animator shows (its picture follows the language).
   engine::Handle<engine::Image> ImageNewBest;
+  // The flight readout and its two values.
+  engine::Handle<engine::GameObject> FlightReadout;
+  engine::Handle<engine::Text> TextFlightDistance;
+  engine::Handle<engine::Text> TextFlightHeight;
+  // The hint for a take-off tap that came too early; plays "Pop" when it shows.
+  engine::Handle<engine::GameObject> HintTooEarly;
+  engine::Handle<engine::Animator> AnimatorTooEarly;
 
   // The sprite of the fuel and the part of it inside the tank frame's window (pixels
   // from the sprite's top left: x, y, width, height).
@@ -45,6 +55,8 @@ class GameGroup final : public engine::Component, public IDpiObserver {
   // Rows of the local sprite table with the language's pictures.
   static constexpr const char* kOutOfPowerRow = "OutOfPower";
   static constexpr const char* kNewBestRow = "NewBest";
+  // Real seconds the too-early hint stays up after the last early tap.
+  static constexpr double kTooEarlySeconds = 0.9;
 
   // The area takes touches and the prompt shows (true), or neither.
   void ShowPressToStart(bool show);
@@ -55,7 +67,16 @@ class GameGroup final : public engine::Component, public IDpiObserver {
   void ShowEnergyTank(bool isShow, float energy);
   // The fuel left; the out-of-power sign shows exactly when none is left.
   void UpdateEnergyTank(float energy);
+  // The badge pops in, or out again; it pops out only after it popped in, so hiding a
+  // badge that never showed shows nothing.
   void PlayNewBest(bool show);
+  bool IsNewBestShown() const { return newBestShown_; }
+  // The readout shows (or not); it starts from zero.
+  void ShowFlightReadout(bool show);
+  // The distance ("87.30m", as the best record reads) and the height ("12.4m").
+  void UpdateFlightReadout(float distance, float height);
+  // The too-early hint pops up and goes kTooEarlySeconds after the last call.
+  void ShowTooEarly();
 
   // The tap prompt's height.
   void UpdateDPI(DpiValue value) override;
@@ -69,6 +90,10 @@ class GameGroup final : public engine::Component, public IDpiObserver {
 
  private:
   static engine::Task<void> SetPictures(engine::Handle<GameGroup> self);
+
+  bool newBestShown_ = false;
+  // Counts the hint's shows, so the hide timer of an earlier one does nothing.
+  uint32_t tooEarlyShows_ = 0;
 };
 
 }  // namespace game

@@ -41,7 +41,12 @@ void RegisterUiComponents() {
       .Field("ImageEnergyTank", &GameGroup::ImageEnergyTank)
       .Field("ImageOutOfPower", &GameGroup::ImageOutOfPower)
       .Field("AnimatorNewBest", &GameGroup::AnimatorNewBest)
-      .Field("ImageNewBest", &GameGroup::ImageNewBest);
+      .Field("ImageNewBest", &GameGroup::ImageNewBest)
+      .Field("FlightReadout", &GameGroup::FlightReadout)
+      .Field("TextFlightDistance", &GameGroup::TextFlightDistance)
+      .Field("TextFlightHeight", &GameGroup::TextFlightHeight)
+      .Field("HintTooEarly", &GameGroup::HintTooEarly)
+      .Field("AnimatorTooEarly", &GameGroup::AnimatorTooEarly);
   registry.Register<MainGroup>("MainGroup")
       .Field("topGroup", &MainGroup::topGroup)
       .Field("bottomGroup", &MainGroup::bottomGroup);

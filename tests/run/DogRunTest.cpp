@@ -3,9 +3,12 @@
 // timelines, the scoring and the prize put on the dog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "economy/GachaSystem.h"
 #include "economy/ValueSystem.h"
@@ -18,7 +21,9 @@
 #include "run/DogStates.h"
 #include "run/StreetControler.h"
 #include "services/MusicSystem.h"
+#include "ui/GameGroup.h"
 #include "ui/HudSceneFixture.h"
+#include "ui/TopGroup.h"
 
 namespace {
 
@@ -141,6 +146,19 @@ TEST(FlightLevels, EveryLevelGivesAFiniteBoundedFlight) {
   }
   // The grade still counts at the top.
   EXPECT_FLOAT_EQ(DogStateOpening::ImpulseMagnitude(kIntMax, DogStateOpening::Power(eJumpEffect::OK)), 756.75f);
+}
+
+TEST(TakeOffMark, ThePulseSwellsAsTheDogNearsTheMarkAndRestsPastTheLastBand) {
+  const float from = DogStateOpening::kPulseFrom;
+  const float swell = DogStateOpening::kPulseScale;
+  const struct {
+    float d, phase, scale;
+  } cases[] = {{from * 3.0f, 0.5f, 1.0f},  {from, 0.5f, 1.0f},          {from * 0.5f, 0.5f, 1.0f + 0.5f * swell},
+               {0.0f, 0.0f, 1.0f},         {0.0f, 0.25f, 1.0f + 0.5f * swell}, {0.0f, 0.5f, 1.0f + swell},
+               {2.0f, 0.5f, 1.0f + swell}, {2.9f, 0.5f, 1.0f},          {8.0f, 0.5f, 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(DogStateOpening::MarkPulse(c.d, c.phase), c.scale, 1e-5f) << "d " << c.d << " phase " << c.phase;
+  }
 }
 
 TEST(FlightForces, EachRuleByTable) {
@@ -488,6 +506,84 @@ TEST_F(DogRunTest, ADecorationWonGoesOnTheDogAtOnceAndHighKeysMarkTheComingSoonT
   game::DogStateEarning::CheckReward(dog, "25");
   EXPECT_TRUE(game::UIStation::Current()->IsLiningUp(game::eUI::ComingSoon));
   StepFrames(5);
+}
+
+// A tap before the take-off window is not lost in silence: the hint says it came too
+// early and the run-up goes on; the take-off mark pulses as the dog comes up to it.
+TEST_F(DogRunTest, AnEarlyTapShowsTheTooEarlyHintAndTheMarkPulsesNearTheDog) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  engine::GameObject* hint = Game()->HintTooEarly.Get();
+  engine::Transform* mark = Dog()->TransformJumpPoint.Get();
+  ASSERT_TRUE(hint && mark);
+  EXPECT_FALSE(hint->activeSelf()) << "the start tap is not an early tap";
+  EXPECT_EQ(mark->localScale(), glm::vec3(1.0f)) << "far from the dog the mark rests";
+
+  StepSeconds(0.5);
+  Press();
+  EXPECT_EQ(Dog()->DogStateNow, eDogStateNow::Opening);
+  EXPECT_TRUE(hint->activeSelf());
+  StepSeconds(game::GameGroup::kTooEarlySeconds + 0.05);
+  EXPECT_FALSE(hint->activeSelf());
+
+  PlaceAt(-1.0f);
+  float largest = 1.0f;
+  for (int frame = 0; frame < 30; ++frame) {
+    StepFrames(1);
+    largest = std::max(largest, mark->localScale().x);
+    EXPECT_EQ(mark->localScale().x, mark->localScale().z);
+  }
+  EXPECT_GT(largest, 1.1f);
+  Press();
+  ASSERT_EQ(Dog()->DogStateNow, eDogStateNow::Flying);
+  EXPECT_FALSE(hint->activeSelf()) << "a tap in the window is no early tap";
+  EXPECT_EQ(mark->localScale(), glm::vec3(1.0f)) << "the mark rests once the dog is off";
+}
+
+// Taps that belong to the tap tip (on its panel while the game stands still, on its
+// close button) are not early taps.
+TEST_F(DogRunTest, TheTapsOnTheTapTipAreNotEarlyTaps) {
+  game::TutorialSystem::Instance().Initialize(game::eFeatureTip::None);
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  ASSERT_NO_FATAL_FAILURE(StartRun());
+  ASSERT_TRUE(StepUntil([] { return game::UIStation::IsOpen(game::eUI::Tutorial); }, 200));
+  TapCanvas({540, 960});
+  StepSeconds(2.05);
+  auto* tip = dynamic_cast<game::PopupTutorial*>(game::UIStation::collection->at(game::eUI::Tutorial).Get());
+  ASSERT_NE(tip, nullptr);
+  Tap(CentreOf(tip->ButtonClose->gameObject()));
+  EXPECT_EQ(engine::Time::timeScale(), 1.0f) << "the tip closed";
+  StepFrames(2);
+  EXPECT_FALSE(Game()->HintTooEarly->activeSelf());
+}
+
+// The HUD's readout shows the metres and the height from the take-off on, following the
+// dog, stays through the landing with the distance scored, and goes with the earning.
+TEST_F(DogRunTest, TheFlightReadoutFollowsTheDogFromTheTakeOffToTheEarning) {
+  ASSERT_NO_FATAL_FAILURE(LoadRun());
+  engine::GameObject* readout = Game()->FlightReadout.Get();
+  ASSERT_NE(readout, nullptr);
+  EXPECT_FALSE(readout->activeSelf()) << "not at home";
+  ASSERT_NO_FATAL_FAILURE(TakeOffAtTheMark());
+  EXPECT_TRUE(readout->activeSelf());
+  const auto expectFollows = [this](float distance) {
+    char height[32];
+    std::snprintf(height, sizeof height, "%.1fm", static_cast<double>(std::max(Dog()->ActorPosition().y, 0.0f)));
+    EXPECT_EQ(Game()->TextFlightDistance->text(), game::TopGroup::ScoreText(distance));
+    EXPECT_EQ(Game()->TextFlightHeight->text(), height);
+  };
+  std::string before = Game()->TextFlightDistance->text();
+  for (int second = 0; second < 3; ++second) {
+    StepSeconds(1.0);
+    expectFollows(Dog()->ActorPosition().z);
+    EXPECT_NE(Game()->TextFlightDistance->text(), before) << "the metres roll on";
+    before = Game()->TextFlightDistance->text();
+  }
+  ASSERT_GT(SecondsUntil(eDogStateNow::Ending, 30.0), 0.0);
+  StepSeconds(1.0);
+  EXPECT_TRUE(readout->activeSelf()) << "through the landing";
+  ASSERT_GT(SecondsUntil(eDogStateNow::Earning), 0.0);
+  EXPECT_FALSE(readout->activeSelf());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // and the layout rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/assets/SceneFile.h"
 #include "popups/PopupOption.h"
@@ -164,6 +166,65 @@ TEST_F(HudTest, TheSignsWithWordsOnThemAreInThePlayersLanguage) {
   EXPECT_EQ(Game()->AnimatorNewBest->GetCurrentStateName(), "NewBestShow");
   Game()->PlayNewBest(false);
   EXPECT_EQ(Game()->AnimatorNewBest->GetCurrentStateName(), "NewBestHide");
+}
+
+// A first run has no best to beat: the badge is never shown, and the landing's hide
+// must leave it unseen rather than play its pop-out from the shown pose.
+TEST_F(HudTest, HidingANewBestBadgeThatNeverShowedShowsNothing) {
+  ASSERT_NO_FATAL_FAILURE(LoadGame());
+  engine::Transform& badge = Game()->AnimatorNewBest->transform();
+  float largest = 0.0f;
+  Game()->PlayNewBest(false);
+  for (int frame = 0; frame < 30; ++frame) {
+    StepFrames(1);
+    largest = std::max(largest, badge.localScale().x);
+  }
+  EXPECT_EQ(largest, 0.0f);
+  EXPECT_FALSE(Game()->IsNewBestShown());
+
+  // Shown once, a second show does not pop it again; the hide then takes it away.
+  Game()->PlayNewBest(true);
+  StepSeconds(0.5);
+  EXPECT_NEAR(badge.localScale().x, 1.0f, 1e-3f);
+  Game()->PlayNewBest(true);
+  EXPECT_NEAR(badge.localScale().x, 1.0f, 1e-3f);
+  Game()->PlayNewBest(false);
+  StepSeconds(0.5);
+  EXPECT_NEAR(badge.localScale().x, 0.0f, 1e-3f);
+}
+
+// The flight's signs each have their own place on every aspect class: the readout at
+// the top, the new-best badge under it, the out-of-fuel sign under that.
+TEST_F(HudTest, TheFlightReadoutTheNewBestBadgeAndTheOutOfFuelSignNeverTouch) {
+  ASSERT_NO_FATAL_FAILURE(LoadGame());
+  const struct Sign {
+    const char* path;
+  } signs[] = {{"GameGroup/FlightReadout"}, {"GameGroup/NewBest"}, {"GameGroup/OutOfPower"}};
+  for (const auto& [dpi, row] : game::DpiSystem::DpiValues()) {
+    SCOPED_TRACE(game::eDPIName(dpi));
+    // The canvas of the class's reference resolution, from its bottom left.
+    const engine::UIRect canvas{0.0f, 0.0f, row.Resolutions.x, row.Resolutions.y};
+    std::vector<engine::UIRect> rects;
+    for (const Sign& sign : signs) {
+      engine::GameObject* go = HudObject(sign.path);
+      ASSERT_NE(go, nullptr) << sign.path;
+      // Under the group that spans the canvas, each hangs from one anchor point (its
+      // rest scale aside: the badge waits at scale 0).
+      const engine::RectTransform* rt = go->GetComponent<engine::RectTransform>();
+      ASSERT_EQ(rt->anchorMin, rt->anchorMax) << sign.path;
+      const glm::vec2 pivot = canvas.min() + rt->anchorMin * canvas.size() + rt->anchoredPosition;
+      engine::UIRect r = rt->RectIn(canvas);
+      r.x += pivot.x;
+      r.y += pivot.y;
+      EXPECT_GE(r.y, 0.0f) << sign.path;
+      EXPECT_LE(r.y + r.height, canvas.height) << sign.path;
+      rects.push_back(r);
+    }
+    // Top to bottom, each clear of the next by a gap.
+    for (size_t i = 0; i + 1 < rects.size(); ++i) {
+      EXPECT_GE(rects[i].y - (rects[i + 1].y + rects[i + 1].height), 20.0f) << signs[i].path << " over " << signs[i + 1].path;
+    }
+  }
 }
 
 class HudLanguageTest : public HudTest, public ::testing::WithParamInterface<game::eLanguage> {};

@@ -178,7 +178,10 @@ void RegisterEffectComponents() {
       .Field("color", &WorldText::color)
       .Field("characterSize", &WorldText::characterSize)
       .Field("alignment", &WorldText::alignment)
-      .Field("billboard", &WorldText::billboard);
+      .Field("billboard", &WorldText::billboard)
+      .Field("bold", &WorldText::bold)
+      .Field("outlineWidth", &WorldText::outlineWidth)
+      .Field("outlineColor", &WorldText::outlineColor);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -98,6 +99,31 @@ WorldText::~WorldText() { RenderRegistry::Remove(*this); }
 void WorldText::OnEnable() { RenderRegistry::Add(*this); }
 void WorldText::OnDisable() { RenderRegistry::Remove(*this); }
 
+namespace {
+
+// The text in one colour as an RGBA surface (null, with an error line, when it fails).
+SDL_Surface* RenderRgba(TTF_Font* ttf, const std::string& text, SDL_Color colour, TextAlignment alignment) {
+  SDL_Surface* rendered = nullptr;
+  if (text.find('\n') != std::string::npos) {
+    TTF_SetFontWrappedAlign(ttf, WrappedAlign(alignment));
+    rendered = TTF_RenderUTF8_Blended_Wrapped(ttf, text.c_str(), colour, 0);  // 0: breaks at "\n" only
+  } else {
+    rendered = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
+  }
+  if (!rendered) {
+    Log::Error("WorldText: cannot render \"{}\": {}", text, TTF_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(rendered);
+  if (!rgba) Log::Error("WorldText: cannot convert the text \"{}\": {}", text, SDL_GetError());
+  return rgba;
+}
+
+Uint8 Byte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
 void WorldText::Render(const Source& source) {
   ++renderCount_;
   texture_.reset();
@@ -105,25 +131,33 @@ void WorldText::Render(const Source& source) {
   TTF_Font* ttf = FontCache::Instance().Get(source.path, source.face, source.size);
   if (!ttf) return;
 
-  // White glyphs: the material's colour tints them.
-  const SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* rendered = nullptr;
-  if (source.text.find('\n') != std::string::npos) {
-    TTF_SetFontWrappedAlign(ttf, WrappedAlign(source.alignment));
-    rendered = TTF_RenderUTF8_Blended_Wrapped(ttf, source.text.c_str(), white, 0);  // 0: breaks at "\n" only
-  } else {
-    rendered = TTF_RenderUTF8_Blended(ttf, source.text.c_str(), white);
+  // White glyphs: the material's colour tints them. A font's outline renders only a
+  // band round each glyph's contour, so the text is stacked from the widest band up:
+  // the outline's band in its colour, the bold band in white, the glyphs on top.
+  SDL_Surface* rgba = RenderRgba(ttf, source.text, SDL_Color{255, 255, 255, 255}, source.alignment);
+  // Bold: a white band of a pixel per 32 pixels of size (the game's fonts are bold faces
+  // already, which a font style would not thicken further).
+  const int heavier = source.bold ? std::max(1, source.size / 32) : 0;
+  const SDL_Color ring{Byte(source.outlineColor.r), Byte(source.outlineColor.g), Byte(source.outlineColor.b),
+                       Byte(source.outlineColor.a)};
+  const struct {
+    int width, extra;
+    SDL_Color colour;
+  } bands[] = {{heavier, heavier, SDL_Color{255, 255, 255, 255}}, {heavier + source.outline, source.outline, ring}};
+  for (const auto& band : bands) {
+    if (!rgba || band.extra <= 0) continue;
+    // The cache shares each font among all texts: the band is set for this render only.
+    TTF_SetFontOutline(ttf, band.width);
+    SDL_Surface* under = RenderRgba(ttf, source.text, band.colour, source.alignment);
+    TTF_SetFontOutline(ttf, 0);
+    if (!under) continue;
+    SDL_SetSurfaceBlendMode(rgba, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{band.extra, band.extra, rgba->w, rgba->h};
+    SDL_BlitSurface(rgba, nullptr, under, &at);
+    SDL_FreeSurface(rgba);
+    rgba = under;
   }
-  if (!rendered) {
-    Log::Error("WorldText: cannot render \"{}\": {}", source.text, TTF_GetError());
-    return;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!rgba) {
-    Log::Error("WorldText: cannot convert the text \"{}\": {}", source.text, SDL_GetError());
-    return;
-  }
+  if (!rgba) return;
   auto texture = std::make_shared<Texture2D>();
   texture->name = "WorldText";
   texture->width = rgba->w;
@@ -148,6 +182,9 @@ bool WorldText::PrepareDraw(CustomDraw& out) {
   source.path = font ? font->path : fontPath;
   source.face = font ? font->faceIndex : fontFace;
   source.size = fontSize;
+  source.bold = bold;
+  source.outline = std::max(outlineWidth, 0);
+  source.outlineColor = outlineColor;
   // Only several lines are aligned inside the texture.
   source.alignment = text.find('\n') != std::string::npos ? alignment : TextAlignment::Center;
   if (!everRendered_ || !(source == rendered_)) {

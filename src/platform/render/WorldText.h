@@ -14,6 +14,10 @@
 // text are aligned the same way among themselves); vertically the text is centred on
 // the origin. Unlit; colour (alpha included) tints the white glyphs, Tweens::Fade fades it.
 //
+// bold thickens the glyphs (a white ring of a pixel per 32 pixels of size); outlineWidth (texture
+// pixels, 0 for none) rings them in outlineColor, so white letters read over a white
+// pavement. The colour tints the outline too.
+//
 // Fonts: fontPath and fontFace (the face inside a collection), or font when set (it wins
 // over the two). Each (file, face, size) is opened once for the whole program and kept
 // open; SDL_ttf starts on first use and is never shut down (the process exit frees it).
@@ -50,6 +54,9 @@ class WorldText final : public Component, public CustomDrawable, public IColorAl
   float characterSize = 0.01f;  // world units a texture pixel
   TextAlignment alignment = TextAlignment::Center;
   bool billboard = false;
+  bool bold = false;
+  int32_t outlineWidth = 0;  // texture pixels
+  Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
 
   float GetAlpha() const override { return color.a; }
   void SetAlpha(float alpha) override { color.a = alpha; }
@@ -77,6 +84,9 @@ class WorldText final : public Component, public CustomDrawable, public IColorAl
     int32_t face = 0;
     int32_t size = 0;
     TextAlignment alignment = TextAlignment::Center;
+    bool bold = false;
+    int32_t outline = 0;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool operator==(const Source&) const = default;
   };
   // What the quad was built from.

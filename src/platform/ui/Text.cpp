@@ -77,6 +77,12 @@ void Text::SetBestFit(bool on, float minSize) {
   SetDirty();
 }
 
+void Text::SetOutline(float width, const Color& color) {
+  outlineWidth_ = std::max(width, 0.0f);
+  outlineColor_ = color;
+  SetDirty();
+}
+
 void Text::PrepareForScale(float scaleFactor) {
   if (scaleFactor > 0.0f && scaleFactor != scaleFactor_) {
     scaleFactor_ = scaleFactor;
@@ -147,6 +153,19 @@ void Text::Populate(UIGeometry& out, const UIRect& rect) {
   atlas_ = s.atlas;
   metrics_ = LayoutText(text_, s, quads_);
   const glm::vec2 origin = rect.min();
+  if (outlineWidth_ > 0.0f) {
+    // Eight shifted copies round each glyph: the four sides and the four corners
+    // (the corners at the same distance, so the outline is round rather than square).
+    constexpr float kDiagonal = 0.70710677f;
+    const glm::vec2 shifts[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal},
+                                 {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+    for (const glm::vec2& shift : shifts) {
+      const glm::vec2 at = origin + shift * outlineWidth_;
+      for (const GlyphQuad& q : quads_) {
+        out.AddQuad(UITexture{atlas_->Page(q.page), nullptr}, at + q.min, at + q.max, q.uvMin, q.uvMax, outlineColor_);
+      }
+    }
+  }
   for (const GlyphQuad& q : quads_) {
     out.AddQuad(UITexture{atlas_->Page(q.page), nullptr}, origin + q.min, origin + q.max, q.uvMin, q.uvMax);
   }

@@ -7,6 +7,9 @@
 // and never creates a texture for a text drawn before.
 //
 // bestFit shrinks the size (down to minSize) until the text fits the rectangle.
+// An outline (outlineWidth canvas units, 0 for none) draws every glyph eight more times
+// in outlineColor, shifted round it, under the glyphs themselves, so light letters
+// read on a light background; the label's colour tints the outline as well.
 // Fonts: font when set, else fontPath/fontFace; a font that cannot be opened draws
 // nothing and logs once.
 //
@@ -50,6 +53,9 @@ class Text : public Graphic {
   void SetLineSpacing(float spacing);
   bool bestFit() const { return bestFit_; }
   void SetBestFit(bool on, float minSize = 10.0f);
+  float outlineWidth() const { return outlineWidth_; }
+  const Color& outlineColor() const { return outlineColor_; }
+  void SetOutline(float width, const Color& color);
 
   // The extent of the whole text at its size, unwrapped unless the rectangle wraps it.
   glm::vec2 PreferredSize() override;
@@ -87,6 +93,8 @@ class Text : public Graphic {
   float lineSpacing_ = 1.0f;
   bool bestFit_ = false;
   float minSize_ = 10.0f;
+  float outlineWidth_ = 0.0f;
+  Color outlineColor_{0.0f, 0.0f, 0.0f, 1.0f};
 
   GlyphAtlas* atlas_ = nullptr;
   float scaleFactor_ = 1.0f;

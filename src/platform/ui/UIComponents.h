@@ -10,7 +10,7 @@
 //   Text {text, font (an address: "Assets/Font/Baloo-Regular.ttf"), fontSize, color,
 //         raycastTarget, alignment (0..8: upper left .. lower right), horizontalOverflow
 //         (0 wrap, 1 overflow), verticalOverflow (0 truncate, 1 overflow), lineSpacing,
-//         bestFit, minSize}
+//         bestFit, minSize, outlineWidth (canvas units, 0 none), outlineColor}
 //   Button {interactable, targetGraphic (a path), normalColor, pressedColor,
 //           disabledColor, pressedSprite, disabledSprite ("UIAtlas/...")}
 //   TouchRelay {}
@@ -41,7 +41,9 @@ void Text::AddFields(Registration& r) {
       .template Field<VerticalWrap>("verticalOverflow", static_cast<VerticalWrap T::*>(&Text::vertical_))
       .template Field<float>("lineSpacing", static_cast<float T::*>(&Text::lineSpacing_))
       .template Field<bool>("bestFit", static_cast<bool T::*>(&Text::bestFit_))
-      .template Field<float>("minSize", static_cast<float T::*>(&Text::minSize_));
+      .template Field<float>("minSize", static_cast<float T::*>(&Text::minSize_))
+      .template Field<float>("outlineWidth", static_cast<float T::*>(&Text::outlineWidth_))
+      .template Field<Color>("outlineColor", static_cast<Color T::*>(&Text::outlineColor_));
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,48 @@ TEST_F(WorldTextTest, TheTextureAndQuadGrowWithTheText) {
   t->text = "123 m\n456 m";
   ASSERT_TRUE(Prepare(*t));
   EXPECT_GE(t->texture()->height, oneLine * 2 - 2);
+}
+
+// The texture's pixels near a colour with full coverage.
+int SolidPixelsNear(const Texture2D& t, uint8_t r, uint8_t g, uint8_t b) {
+  int n = 0;
+  for (size_t i = 0; i + 3 < t.rgba.size(); i += 4) {
+    n += t.rgba[i + 3] == 255 && std::abs(t.rgba[i] - r) < 8 && std::abs(t.rgba[i + 1] - g) < 8 &&
+         std::abs(t.rgba[i + 2] - b) < 8;
+  }
+  return n;
+}
+
+TEST_F(WorldTextTest, ABoldOutlinedTextRingsWhiteLettersInTheOutlineColour) {
+  WorldText* t = MakeText("91.36m");
+  t->fontSize = 72;
+  ASSERT_TRUE(Prepare(*t));
+  const Texture2D plain = *t->texture();
+  const int plainInk = InkedPixels(plain);
+  EXPECT_EQ(SolidPixelsNear(plain, 28, 18, 56), 0);
+
+  t->bold = true;
+  ASSERT_TRUE(Prepare(*t));
+  const Texture2D bold = *t->texture();
+  EXPECT_GT(SolidPixelsNear(bold, 255, 255, 255), SolidPixelsNear(plain, 255, 255, 255) * 5 / 4) << "heavier strokes";
+  EXPECT_EQ(t->RenderCount(), 2);
+
+  t->outlineWidth = 5;
+  t->outlineColor = Color::FromBytes(28, 18, 56);
+  ASSERT_TRUE(Prepare(*t));
+  const Texture2D& outlined = *t->texture();
+  // The ring adds the width on each side; the letters stay white inside it.
+  EXPECT_EQ(outlined.width, bold.width + 10);
+  EXPECT_EQ(outlined.height, bold.height + 10);
+  EXPECT_GT(SolidPixelsNear(outlined, 28, 18, 56), plainInk / 2);
+  EXPECT_GT(SolidPixelsNear(outlined, 255, 255, 255), plainInk / 4);
+
+  // The font is shared: a plain text of the same font and size renders plain again.
+  WorldText* other = MakeText("91.36m");
+  other->fontSize = 72;
+  ASSERT_TRUE(Prepare(*other));
+  EXPECT_EQ(other->texture()->width, plain.width);
+  EXPECT_EQ(InkedPixels(*other->texture()), plainInk);
 }
 
 TEST_F(WorldTextTest, AnUnchangedTextRendersOnceAndAChangeRendersAgain) {

@@ -102,6 +102,41 @@ TEST_F(UITest, DrawnTextCreatesNoTextureAgain) {
   EXPECT_EQ(ui.Batches().size(), 1u);  // one glyph page, one draw
 }
 
+TEST_F(UITest, AnOutlineDrawsShiftedDarkGlyphsUnderTheLetters) {
+  engine::GameObject* label = Element("Prompt", canvas_, {900, 200});
+  auto* text = label->AddComponent<Text>();
+  text->SetFontSize(100);
+  text->SetText("Tap");
+  const UIGeometry plain = text->Geometry();
+  const size_t glyphs = plain.vertices.size() / 4;
+  ASSERT_GT(glyphs, 0u);
+
+  const engine::Color dark{0.1f, 0.05f, 0.2f, 1.0f};
+  text->SetOutline(6.0f, dark);
+  const UIGeometry& outlined = text->Geometry();
+  ASSERT_EQ(outlined.vertices.size(), plain.vertices.size() * 9);
+  const size_t outlineVertices = plain.vertices.size() * 8;
+  for (size_t i = 0; i < outlined.vertices.size(); ++i) {
+    const engine::Color want = i < outlineVertices ? dark : engine::Color::White();
+    EXPECT_EQ(outlined.vertices[i].color.r, want.r) << "vertex " << i;
+    EXPECT_EQ(outlined.vertices[i].color.b, want.b) << "vertex " << i;
+  }
+  // The letters come last (drawn on top) and sit where they sat without the outline.
+  for (size_t i = 0; i < plain.vertices.size(); ++i) {
+    EXPECT_EQ(outlined.vertices[outlineVertices + i].position, plain.vertices[i].position) << "vertex " << i;
+  }
+  // The outline reaches its width beyond the letters on every side.
+  const auto [lo, hi] = Bounds(plain);
+  const auto [outLo, outHi] = Bounds(outlined);
+  EXPECT_NEAR(lo.x - outLo.x, 6.0f, 1e-3f);
+  EXPECT_NEAR(outHi.x - hi.x, 6.0f, 1e-3f);
+  EXPECT_NEAR(lo.y - outLo.y, 6.0f, 1e-3f);
+  EXPECT_NEAR(outHi.y - hi.y, 6.0f, 1e-3f);
+
+  text->SetOutline(0.0f, dark);
+  EXPECT_EQ(text->Geometry().vertices.size(), plain.vertices.size());
+}
+
 TEST_F(UITest, CjkLabelsDrawEveryGlyph) {
   struct Row {
     int face;
