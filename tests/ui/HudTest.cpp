@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/assets/SceneFile.h"
+#include "platform/render/WorldText.h"
 #include "popups/PopupOption.h"
 #include "ui/HudSceneFixture.h"
 
@@ -174,6 +175,29 @@ TEST_P(HudLanguageTest, TheSignsFollowTheLanguage) {
   const std::string suffix(game::eLanguageName(GetParam()));
   EXPECT_EQ(Game()->ImageOutOfPower->sprite()->name, "OutOfPower_" + suffix);
   EXPECT_EQ(Game()->ImageNewBest->sprite()->name, "NewBest_" + suffix);
+
+  // The best-score flag down the street, once it shows, in the language's word and font.
+  const struct {
+    game::eLanguage Language;
+    const char* Word;
+    const char* Font;
+  } signs[] = {{game::eLanguage::ZH_TW, "最佳", "Assets/Font/GenJyuuGothic-P-Bold.ttf"},
+               {game::eLanguage::ZH_CH, "最佳", "Assets/Font/FZHei.ttf"},
+               {game::eLanguage::JA, "ベスト", "Assets/Font/GenJyuuGothic-P-Bold.ttf"}};
+  engine::GameObject* street = engine::GameObject::Find("Street");
+  ASSERT_NE(street, nullptr);
+  engine::Transform* best = street->transform().Find("BestScore");
+  ASSERT_NE(best, nullptr);
+  best->gameObject().SetActive(true);
+  StepFrames(3);
+  const auto* label = best->Find("Flag/Label")->gameObject().GetComponent<engine::WorldText>();
+  ASSERT_NE(label, nullptr);
+  for (const auto& s : signs) {
+    if (s.Language != GetParam()) continue;
+    EXPECT_EQ(label->text, s.Word);
+    ASSERT_NE(label->font, nullptr);
+    EXPECT_EQ(label->font->address, s.Font);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HudLanguageTest,
