@@ -1,7 +1,8 @@
 // The home screen's layout on screens of every aspect class, drawn headless: the top
 // bar's corner pieces keep the same small margin to the screen's sides whatever the
-// screen's shape. The margins are found in the pixels (where the sky ends along the
-// bar's middle row), not in the layout's numbers.
+// screen's shape (the margins are found in the pixels, where the sky ends along the
+// bar's middle row, not in the layout's numbers), and the collection counter carries
+// its caption.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/core/FindObjects.h"
 #include "ui/CanvasMain.h"
 #include "ui/MainGroup.h"
+#include "ui/TextLocalization.h"
 #include "ui/TopGroup.h"
 
 using namespace screenshot_test;
@@ -68,6 +70,26 @@ TEST_P(LayoutScreenshotTest, TheTopBarKeepsToTheScreenSides) {
   EXPECT_LT(right, 0.06f) << "the option button stands " << right * 100 << " % in from the right";
   // And both bars on the screen's top, above the street's houses.
   EXPECT_LT(money.y + money.h, height_ / 6);
+
+  // The collection counter says what it counts: its caption's yellow words beside the
+  // numbers, clear of the upgrade tile's level below.
+  const auto rectAt = [&](const std::string& path) {
+    const engine::Transform* t = system->canvasMain->transform().Find(path);
+    EXPECT_NE(t, nullptr) << path;
+    return t ? t->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+  };
+  const engine::RectTransform* caption = rectAt("SwitchGroup/Left/Count/Caption");
+  const engine::RectTransform* count = rectAt("SwitchGroup/Left/Count");
+  const engine::RectTransform* level = rectAt("MainGroup/BottomGroup/Jump/LevelBack");
+  ASSERT_TRUE(caption && count && level);
+  EXPECT_EQ(caption->gameObject().GetComponent<game::TextLocalization>()->text(), "Collection");
+  const Box words = ScreenBox(*caption, height_);
+  const int yellow = CountNear(shot, words, {1.0f, 0.85f, 0.4f}, 0.25f);
+  EXPECT_GT(yellow, words.w * words.h / 25) << "no caption drawn: " << yellow << " yellow pixels in " << words.w
+                                            << "x" << words.h;
+  const Box pill = ScreenBox(*count, height_);
+  EXPECT_GE(pill.x, 0);
+  EXPECT_LT(pill.y + pill.h, ScreenBox(*level, height_).y) << "the counter runs into the tile's level";
 }
 
 INSTANTIATE_TEST_SUITE_P(AspectClasses, LayoutScreenshotTest,
