@@ -109,17 +109,8 @@ engine::Task<void> PopupEarn::PopShowRoutine(float earn, std::string itemID, std
 }
 
 const char* PopupEarn::TitleID(eJumpEffect grade) {
-  switch (grade) {
-    case eJumpEffect::Fail:
-      return "Earn_Title_Fail";
-    case eJumpEffect::OK:
-      return "Earn_Title_OK";
-    case eJumpEffect::Good:
-      return "Earn_Title_Good";
-    case eJumpEffect::Super:
-      return "Earn_Title_Super";
-  }
-  return kDefaultTitle;
+  const auto at = static_cast<size_t>(grade);
+  return at < kTitleIDs.size() ? kTitleIDs[at] : kDefaultTitle;
 }
 
 void PopupEarn::Start() {

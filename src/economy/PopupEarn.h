@@ -12,6 +12,7 @@
 // Queued by the earning state with the run's distance, the reward key won and the
 // take-off grade:
 //   station->AddToLine(eUI::Earn, &PopupEarn::PopShow, UIArguments{distance, rewardKey, grade});
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,7 +67,10 @@ class PopupEarn final : public GUIBase {
   // The panel's title.
   engine::Handle<TextLocalization> TextTitle;
 
-  // The title's text of each take-off grade; kDefaultTitle for a run without one.
+  // The title's text of each take-off grade, by eJumpEffect value (Fail, OK, Good,
+  // Super); kDefaultTitle for a run without one.
+  static constexpr std::array<const char*, 4> kTitleIDs = {"Earn_Title_Fail", "Earn_Title_OK", "Earn_Title_Good",
+                                                           "Earn_Title_Super"};
   static constexpr const char* kDefaultTitle = "Earn_Title";
   static const char* TitleID(eJumpEffect grade);
 
