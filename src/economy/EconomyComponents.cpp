@@ -18,6 +18,7 @@ void RegisterEconomyComponents() {
       .Field("ImageNewBest", &PopupEarn::ImageNewBest)
       .Field("IconImage", &PopupEarn::IconImage)
       .Field("TextItemEarned", &PopupEarn::TextItemEarned)
+      .Field("TextTitle", &PopupEarn::TextTitle)
       .Field("IconParent", &PopupEarn::IconParent);
   registry.Register<PopupOffline>("PopupOffline")
       .Field("PopupGroupRect", &PopupOffline::PopupGroupRect)

@@ -26,6 +26,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/AtlasCache.h"
 #include "run/DogControler.h"
+#include "run/DogStates.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
 #include "services/MusicSystem.h"
@@ -72,6 +73,14 @@ std::string RewardArgument(const std::any& value) {
   return "";
 }
 
+// The grade argument: a take-off grade; anything else is no grade, with an error line.
+std::optional<eJumpEffect> GradeArgument(const std::any& value) {
+  if (const eJumpEffect* grade = std::any_cast<eJumpEffect>(&value)) return *grade;
+  engine::Log::Error("PopupEarn.PopShow: the grade argument is a {0}, not a take-off grade; the title stays plain",
+                     value.type().name());
+  return std::nullopt;
+}
+
 GameSystem* System() { return GameSystem::Instance(); }
 
 }  // namespace
@@ -83,18 +92,25 @@ void PopupEarn::PopShow(const std::optional<UIArguments>& arguments) {
   std::string itemID;
   if (arguments && !arguments->empty()) earn = DistanceArgument((*arguments)[0]);
   if (arguments && arguments->size() > 1) itemID = RewardArgument((*arguments)[1]);
+  std::optional<eJumpEffect> grade;
+  if (arguments && arguments->size() > 2) grade = GradeArgument((*arguments)[2]);
   UIStation* station = UIStation::Current();
   if (!station) {
     engine::Log::Error("PopupEarn.PopShow: there is no popup station; the earning is not shown");
     return;
   }
-  station->StartRoutine(PopShowRoutine(earn, std::move(itemID)), "PopupEarn.PopShow");
+  station->StartRoutine(PopShowRoutine(earn, std::move(itemID), grade), "PopupEarn.PopShow");
 }
 
-engine::Task<void> PopupEarn::PopShowRoutine(float earn, std::string itemID) {
+engine::Task<void> PopupEarn::PopShowRoutine(float earn, std::string itemID, std::optional<eJumpEffect> grade) {
   engine::Task<Handle<PopupEarn>> canvas = UIStation::Canvas<PopupEarn>();
   const Handle<PopupEarn> popup = co_await canvas;
-  if (PopupEarn* p = popup.Get()) p->Show(earn, std::move(itemID));
+  if (PopupEarn* p = popup.Get()) p->Show(earn, std::move(itemID), grade);
+}
+
+const char* PopupEarn::TitleID(eJumpEffect grade) {
+  const auto at = static_cast<size_t>(grade);
+  return at < kTitleIDs.size() ? kTitleIDs[at] : kDefaultTitle;
 }
 
 void PopupEarn::Start() {
@@ -126,8 +142,9 @@ void PopupEarn::Start() {
 
 void PopupEarn::Show() { Show(0.0f, ""); }
 
-void PopupEarn::Show(float score, std::string rewardID) {
+void PopupEarn::Show(float score, std::string rewardID, std::optional<eJumpEffect> grade) {
   GUIBase::Show();
+  if (TextLocalization* title = TextTitle.Get()) title->SetLocalizationID(grade ? TitleID(*grade) : kDefaultTitle);
   const uint64_t showing = ++showing_;
   paid_ = false;
   SetButtonsInteractable(true);

@@ -7,8 +7,12 @@
 // launch) or, 1.5 s after the popup opens, takes the plain amount. Closing it counts
 // the run and sends the dog and the game back home.
 //
-// Queued by the earning state with the run's distance and the reward key won:
-//   station->AddToLine(eUI::Earn, &PopupEarn::PopShow, UIArguments{distance, rewardKey});
+// Its title follows the run's take-off grade (a failed take-off is no "Nice Jump!").
+//
+// Queued by the earning state with the run's distance, the reward key won and the
+// take-off grade:
+//   station->AddToLine(eUI::Earn, &PopupEarn::PopShow, UIArguments{distance, rewardKey, grade});
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +30,9 @@
 #include "ui/eUI.h"
 
 namespace game {
+
+// The take-off grade (run/DogStates.h).
+enum class eJumpEffect : int32_t;
 
 class PopupEarn final : public GUIBase {
  public:
@@ -57,6 +64,15 @@ class PopupEarn final : public GUIBase {
   engine::Handle<engine::RawImage> IconImage;
   // The caption under the icon.
   engine::Handle<RichTextLocalization> TextItemEarned;
+  // The panel's title.
+  engine::Handle<TextLocalization> TextTitle;
+
+  // The title's text of each take-off grade, by eJumpEffect value (Fail, OK, Good,
+  // Super); kDefaultTitle for a run without one.
+  static constexpr std::array<const char*, 4> kTitleIDs = {"Earn_Title_Fail", "Earn_Title_OK", "Earn_Title_Good",
+                                                           "Earn_Title_Super"};
+  static constexpr const char* kDefaultTitle = "Earn_Title";
+  static const char* TitleID(eJumpEffect grade);
 
   // --- Kept by the popup ---
   // The plain amount of the run shown.
@@ -70,12 +86,14 @@ class PopupEarn final : public GUIBase {
   // Where the icons go; the scene object named "Icon3DParent" when not set.
   engine::Handle<engine::Transform> IconParent;
 
-  // The queue's action: makes the popup (once) and shows it with the distance and the
-  // reward key of the arguments (0 and "" for those missing).
+  // The queue's action: makes the popup (once) and shows it with the distance, the
+  // reward key and the take-off grade of the arguments (0, "" and no grade for those
+  // missing).
   static void PopShow(const std::optional<UIArguments>& arguments);
 
-  // Shows the earning of a run of score metres that won rewardID ("" for nothing).
-  void Show(float score, std::string rewardID);
+  // Shows the earning of a run of score metres that won rewardID ("" for nothing),
+  // titled after its take-off grade.
+  void Show(float score, std::string rewardID, std::optional<eJumpEffect> grade = std::nullopt);
   // Shows an earning of nothing.
   void Show() override;
   // The base hide; the next popup offers the other multiplier; the run is counted, the
@@ -107,7 +125,7 @@ class PopupEarn final : public GUIBase {
   void Start() override;
 
  private:
-  static engine::Task<void> PopShowRoutine(float earn, std::string itemID);
+  static engine::Task<void> PopShowRoutine(float earn, std::string itemID, std::optional<eJumpEffect> grade);
   static engine::Task<void> OfferGetLater(engine::Handle<PopupEarn> self, uint64_t showing);
   static engine::Task<void> PayPlainLater(engine::Handle<PopupEarn> self, uint64_t showing);
   static engine::Task<void> SetIconRoutine(engine::Handle<PopupEarn> self, std::string rewardID, uint64_t request);

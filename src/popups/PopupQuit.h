@@ -26,6 +26,8 @@ class PopupQuit final : public GUIBase {
   void Close();
   // The back key while it is the topmost popup: hides it.
   void EscapeDo() override;
+  // The question stays above any popup that comes up while it waits for an answer.
+  bool StaysOnTop() const override { return true; }
 
  protected:
   void Start() override;

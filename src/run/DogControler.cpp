@@ -247,6 +247,7 @@ void DogControler::SetTreasure(const std::string& itemID) {
 }
 
 void DogControler::ResetGame() {
+  TakeOffGrade.reset();
   transform().SetLocalPosition(glm::vec3(0.0f));
   GameStateControler* states = GameStates();
   if (!states || states->GameStateNow != eGameStateNow::Avatar) transform().SetLocalEulerAngles(glm::vec3(0.0f));

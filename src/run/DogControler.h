@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ enum class eDogStateNow : int32_t { Idle = 0, Opening = 1, Flying = 2, Ending = 
 // The member name ("Opening"); "" for a value outside the enumeration.
 std::string_view eDogStateNowName(eDogStateNow state);
 
+// The take-off grade (DogStates.h).
+enum class eJumpEffect : int32_t;
 class CanvasMain;
 class DogPart;
 class GameStateControler;
@@ -85,6 +88,8 @@ class DogControler : public engine::Component {
   // The box model's animator ("Idle", "Show").
   engine::Handle<engine::Animator> AnimatorCloneBox;
   engine::Handle<game::Treasure> Treasure;
+  // How the run's take-off was graded (Fail for a missed one); none before it.
+  std::optional<eJumpEffect> TakeOffGrade;
 
   // Enters a new run state of that kind. A value outside the enumeration is ignored.
   virtual void SetState(eDogStateNow state);

@@ -2,6 +2,7 @@
 // the failed take-off, then the scoring, the earn popup and the prize put on the dog.
 #include <any>
 #include <charconv>
+#include <utility>
 
 #include "content/DogTable.h"
 #include "content/ItemTable.h"
@@ -167,8 +168,10 @@ void DogStateEarning::Scoring() {
     if (CanvasMain* hud = Dog->Hud()) hud->UpdateScore(z);
   }
   if (UIStation* station = UIStation::Current()) {
-    station->AddToLine(eUI::Earn, &PopupEarn::PopShow,
-                       UIArguments{std::any(Dog->ActorPosition().z), std::any(ItemID)});
+    UIArguments arguments{std::any(Dog->ActorPosition().z), std::any(ItemID)};
+    // The popup's title follows the take-off.
+    if (Dog->TakeOffGrade) arguments.emplace_back(*Dog->TakeOffGrade);
+    station->AddToLine(eUI::Earn, &PopupEarn::PopShow, std::move(arguments));
   } else {
     engine::Log::Warning("DogStateEarning.Scoring: no popup layer; the earning of {0:.2f}m cannot be shown", z);
   }

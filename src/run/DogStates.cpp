@@ -209,6 +209,7 @@ void DogStateOpening::Jump() {
   const float d = DistanceToMark(*Dog);
   const eJumpEffect grade = Grade(d);
   engine::Log::Info("Take-off: {0} at {1:.2f} from the mark", kGradeNames[static_cast<size_t>(grade)], d);
+  Dog->TakeOffGrade = grade;
   if (grade == eJumpEffect::Fail) {
     JumpFailed();
     return;
@@ -223,6 +224,7 @@ void DogStateOpening::Jump() {
 }
 
 void DogStateOpening::JumpFailed() {
+  Dog->TakeOffGrade = eJumpEffect::Fail;
   if (engine::Animator* rig = Dog->AnimatorDog.Get()) rig->SetEnabled(false);
   ShowJumpEffect(eJumpEffect::Fail);
   Dog->SetState(eDogStateNow::EndingFailed);

@@ -19,6 +19,7 @@
 #include "platform/ui/AtlasCache.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
 #include "services/MusicSystem.h"
@@ -237,12 +238,15 @@ void BottomGroup::Offer(eActiveFree offer) {
 void BottomGroup::UpdateDPI(DpiValue value) {
   for (Upgrade u : {kJump, kJetpack, kOffline}) {
     TileView tile = Tile(u);
-    if (engine::Image* button = tile.button.Get()) {
-      glm::vec3 p = button->transform().localPosition();
-      p.y = value.LevelUpButtonsY;
-      button->transform().SetLocalPosition(p);
-      // An arrow already up follows its tile.
-      if (engine::GameObject* arrow = tile.arrow.Get()) arrow->transform().SetLocalPosition(p);
+    engine::Image* button = tile.button.Get();
+    engine::RectTransform* rect = button ? button->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) continue;
+    // The row names the tiles' height only: their place across stays as laid out.
+    rect->anchoredPosition.y = value.LevelUpButtonsY;
+    rect->Sync();
+    // An arrow already up follows its tile.
+    if (engine::GameObject* arrow = tile.arrow.Get()) {
+      arrow->transform().SetLocalPosition(button->transform().localPosition());
     }
   }
 }

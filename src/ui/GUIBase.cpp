@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/ResourceStation.h"
 #include "platform/assets/Asset.h"
@@ -50,6 +51,16 @@ void GUIBase::Show() {
   if (RectTransform* visible = enableCanvas.Get()) {
     transform().SetParent(&visible->transform(), false);
     transform().SetAsLastSibling();
+    // A popup that stays on top goes back over this one (the last child is drawn last
+    // and takes the touches first).
+    if (!StaysOnTop()) {
+      // A copy: the moves reorder the children.
+      const std::vector<engine::Transform*> children = visible->transform().Children();
+      for (engine::Transform* child : children) {
+        const GUIBase* popup = child->gameObject().GetComponent<GUIBase>();
+        if (popup && popup != this && popup->StaysOnTop()) child->SetAsLastSibling();
+      }
+    }
   } else {
     engine::Log::Error("{0}: Show with no visible container (SetAbleCanvas was not called)", gameObject().name);
   }

@@ -5,6 +5,9 @@
 // of it is drawn or updated meanwhile. It is open while its parent is the visible
 // container.
 //
+// A popup may ask to stay on top while it is open (StaysOnTop): the quit question
+// must keep its answers within reach whatever comes up after it.
+//
 // A popup class declares its id (see eUI.h); one that the popup queue shows calls
 // UIStation::RemoveAction with that id in its Hide() right after GUIBase::Hide(), so
 // the next queued popup can come up.
@@ -45,6 +48,9 @@ class GUIBase : public engine::Component {
   virtual void Hide();
   // The back key while this is the topmost open popup: Hide().
   virtual void EscapeDo();
+  // A popup that stays above every other one while it is open: one shown after it
+  // comes up under it.
+  virtual bool StaysOnTop() const { return false; }
 
   void SetAbleCanvas(engine::Handle<engine::RectTransform> enable, engine::Handle<engine::RectTransform> disable);
 

@@ -129,12 +129,9 @@ engine::Task<void> SwitchGroup::CountCollection(Handle<SwitchGroup> self) {
 }
 
 void SwitchGroup::UpdateDPI(DpiValue value) {
-  if (engine::RectTransform* left = TransformLeft.Get()) {
-    left->transform().SetLocalPosition(glm::vec3(-value.TabletSwitchFixedX, 0.0f, 0.0f));
-  }
-  if (engine::RectTransform* right = TransformRight.Get()) {
-    right->transform().SetLocalPosition(glm::vec3(value.TabletSwitchFixedX, 0.0f, 0.0f));
-  }
+  // The row names how far the arrows sit from the middle; their height stays as laid out.
+  if (engine::RectTransform* left = TransformLeft.Get()) left->anchoredPosition.x = -value.TabletSwitchFixedX;
+  if (engine::RectTransform* right = TransformRight.Get()) right->anchoredPosition.x = value.TabletSwitchFixedX;
 }
 
 }  // namespace game

@@ -1,10 +1,13 @@
 #include "ui/TextLocalization.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "content/ResourceStation.h"
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeName.h"
+#include "platform/render/WorldText.h"
 #include "ui/UIStation.h"
 
 namespace game {
@@ -25,17 +28,12 @@ engine::Task<std::shared_ptr<LocalizationTable>> TableOf(engine::Handle<Label> s
   co_return table;
 }
 
-}  // namespace
-
-void TextLocalization::Start() {
-  Text::Start();
-  StartRoutine(Localize(engine::Handle<TextLocalization>(this)), "TextLocalization");
-}
-
-engine::Task<void> TextLocalization::Localize(engine::Handle<TextLocalization> self) {
-  engine::Task<std::shared_ptr<game::LocalizationTable>> load = TableOf(self);
-  const std::shared_ptr<game::LocalizationTable> table = co_await load;
-  TextLocalization* label = self.Get();
+// The label's text of its id, then the language's plain font (Label: SetText, SetFont).
+template <class Label>
+engine::Task<void> LocalizePlain(engine::Handle<Label> self) {
+  engine::Task<std::shared_ptr<LocalizationTable>> load = TableOf(self);
+  const std::shared_ptr<LocalizationTable> table = co_await load;
+  Label* label = self.Get();
   if (!label || !table) co_return;
   label->SetText(table->LocalizationText(label->LocalizationID));
   const std::string fontName = table->DefaultFont();
@@ -45,10 +43,22 @@ engine::Task<void> TextLocalization::Localize(engine::Handle<TextLocalization> s
   label = self.Get();
   if (!label) co_return;
   if (!loaded) {
-    throw std::runtime_error("TextLocalization " + label->gameObject().name + ": the font " + fontName +
-                             " did not load; the label keeps its template font");
+    throw std::runtime_error(std::string(engine::TypeName<Label>()) + " " + label->gameObject().name +
+                             ": the font " + fontName + " did not load; the label keeps its template font");
   }
   label->SetFont(std::move(loaded));
+}
+
+}  // namespace
+
+void TextLocalization::Start() {
+  Text::Start();
+  StartRoutine(LocalizePlain(engine::Handle<TextLocalization>(this)), "TextLocalization");
+}
+
+void TextLocalization::SetLocalizationID(std::string id) {
+  LocalizationID = std::move(id);
+  if (LocalizationTable) SetText(LocalizationTable->LocalizationText(LocalizationID));
 }
 
 void RichTextLocalization::Start() {
@@ -75,6 +85,23 @@ engine::Task<void> RichTextLocalization::UseLanguageFont(engine::Handle<RichText
   // LoadRichFont writes the error line when the font is not in the address map.
   std::shared_ptr<engine::FontAsset> font = ResourceStation::LoadRichFont(table->RichDefaultFont());
   if (font && !(label->font() && label->font()->address == font->address)) label->SetFont(std::move(font));
+}
+
+void WorldTextLocalization::Start() {
+  StartRoutine(LocalizePlain(engine::Handle<WorldTextLocalization>(this)), "WorldTextLocalization");
+}
+
+void WorldTextLocalization::SetText(const std::string& text) {
+  if (engine::WorldText* world = GetComponent<engine::WorldText>()) {
+    world->text = text;
+  } else {
+    engine::Log::Error("WorldTextLocalization {0}: there is no WorldText to show {1}", gameObject().name,
+                       LocalizationID);
+  }
+}
+
+void WorldTextLocalization::SetFont(std::shared_ptr<engine::FontAsset> font) {
+  if (engine::WorldText* world = GetComponent<engine::WorldText>()) world->font = std::move(font);
 }
 
 void TextAppVersion::Start() {

@@ -8,11 +8,15 @@
 // RichTextLocalization: the same in the language's rich-text font, when IsAutoAssign
 // (code that fills the label itself turns it off).
 // TextAppVersion: the version the popup station shows (UIStation::AppVertion).
+// WorldTextLocalization: as TextLocalization, for the world text on its object (the
+// street's signs).
 #include <memory>
 #include <string>
 
 #include "content/LocalizationTable.h"
 #include "persistence/PlayerPrefsSystem.h"
+#include "platform/assets/Asset.h"
+#include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Task.h"
 #include "platform/ui/Text.h"
@@ -22,6 +26,10 @@ namespace game {
 class TextLocalization : public engine::Text {
  public:
   std::string LocalizationID;
+
+  // Shows another text of the table: at once once the label has localized, else when
+  // it first does.
+  void SetLocalizationID(std::string id);
   // The language the label is previewed in while editing; not read by the game.
   eLanguage Language = eLanguage::EN;
   // The table, kept after the first load.
@@ -29,9 +37,6 @@ class TextLocalization : public engine::Text {
 
  protected:
   void Start() override;
-
- private:
-  static engine::Task<void> Localize(engine::Handle<TextLocalization> self);
 };
 
 class RichTextLocalization : public engine::Text {
@@ -50,6 +55,19 @@ class RichTextLocalization : public engine::Text {
 
  private:
   static engine::Task<void> Localize(engine::Handle<RichTextLocalization> self);
+};
+
+class WorldTextLocalization : public engine::Component {
+ public:
+  std::string LocalizationID;
+  std::shared_ptr<game::LocalizationTable> LocalizationTable;
+
+  // The world text's text and font (nothing without a WorldText on the object).
+  void SetText(const std::string& text);
+  void SetFont(std::shared_ptr<engine::FontAsset> font);
+
+ protected:
+  void Start() override;
 };
 
 class TextAppVersion : public engine::Text {

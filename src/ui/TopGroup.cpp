@@ -6,6 +6,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/RectTransform.h"
 #include "popups/PopupOption.h"
 #include "services/MusicSystem.h"
 #include "ui/UIStation.h"
@@ -70,11 +71,16 @@ void TopGroup::AddMoney(engine::GameObject& /*money*/) {
 }
 
 void TopGroup::UpdateDPI(DpiValue value) {
+  // Only the anchored height moves: the row arrives before the canvas takes its new
+  // reference size, so a local position read now still holds the old canvas's width,
+  // which written back would pin the corner pieces that far in from the edges.
   const auto lower = [&value](engine::Component* c) {
     if (!c) return;
-    glm::vec3 p = c->transform().localPosition();
-    p.y += value.SafeAreaFixed;
-    c->transform().SetLocalPosition(p);
+    if (engine::RectTransform* rect = c->gameObject().GetComponent<engine::RectTransform>()) {
+      rect->anchoredPosition.y += value.SafeAreaFixed;
+    } else {
+      engine::Log::Error("TopGroup: {0} has no RectTransform; it keeps its place", c->gameObject().name);
+    }
   };
   lower(ImageMoney.Get());
   lower(ButtonOption.Get());

@@ -21,6 +21,9 @@ void RegisterUiComponents() {
   engine::RegisterTextFields(text);
   text.Field("LocalizationID", &TextLocalization::LocalizationID).Field("Language", &TextLocalization::Language);
 
+  registry.Register<WorldTextLocalization>("WorldTextLocalization")
+      .Field("LocalizationID", &WorldTextLocalization::LocalizationID);
+
   auto rich = registry.Register<RichTextLocalization>("RichTextLocalization");
   engine::RegisterTextFields(rich);
   rich.Field("LocalizationID", &RichTextLocalization::LocalizationID)

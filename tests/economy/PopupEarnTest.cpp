@@ -16,6 +16,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupRateUs.h"
+#include "run/DogStates.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
 
@@ -121,14 +122,22 @@ TEST_F(PopupEarnTest, ShowsTheEarningWithItsIconAndCaptionAndThePlainChoicePaysI
 }
 
 TEST_F(PopupEarnTest, TheQueueActionShowsWhatItsArgumentsGive) {
+  using game::eJumpEffect;
   const struct {
     std::optional<game::UIArguments> arguments;
     const char* money;
     const char* caption;
+    const char* title;  // after the take-off grade
   } cases[] = {
-      {std::nullopt, "$0", "Coins earned"},
-      {game::UIArguments{7.9f}, "$7", "Coins earned"},
-      {game::UIArguments{7.9f, std::string("3")}, "$107", "New dog unlocked!"},
+      {std::nullopt, "$0", "Coins earned", "Nice Jump!"},
+      {game::UIArguments{7.9f}, "$7", "Coins earned", "Nice Jump!"},
+      {game::UIArguments{7.9f, std::string("3")}, "$107", "New dog unlocked!", "Nice Jump!"},
+      {game::UIArguments{12.0f, std::string(""), eJumpEffect::Fail}, "$12", "Coins earned", "Missed the Jump"},
+      {game::UIArguments{30.0f, std::string(""), eJumpEffect::OK}, "$30", "Coins earned", "Not Bad!"},
+      {game::UIArguments{40.0f, std::string(""), eJumpEffect::Good}, "$40", "Coins earned", "Nice Jump!"},
+      {game::UIArguments{50.0f, std::string(""), eJumpEffect::Super}, "$50", "Coins earned", "Super Jump!"},
+      // After a graded run, one without a grade is titled plainly again.
+      {game::UIArguments{5.0f, std::string("")}, "$5", "Coins earned", "Nice Jump!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.money);
@@ -139,6 +148,8 @@ TEST_F(PopupEarnTest, TheQueueActionShowsWhatItsArgumentsGive) {
     StepFrames(5);  // the icon and its caption
     EXPECT_EQ(popup->TextMoney->text(), c.money);
     EXPECT_EQ(popup->TextItemEarned->text(), c.caption);
+    ASSERT_NE(popup->TextTitle.Get(), nullptr);
+    EXPECT_EQ(popup->TextTitle->text(), c.title);
     TakePlain(*popup);
   }
 }

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "economy/GachaSystem.h"
@@ -195,12 +197,13 @@ TEST_F(DogRunTest, TheTakeOffTapIsGradedAndPushesTheDogAccordingly) {
     float d;
     eDogStateNow state;
     float speed;  // the body's speed after the impulse, at mass 1
-  } cases[] = {{-3.0f, eDogStateNow::Opening, 0.0f},
-               {-2.0f, eDogStateNow::Flying, 7.5f},
-               {-1.0f, eDogStateNow::Flying, 9.0f},
-               {0.1f, eDogStateNow::Flying, 10.0f},
-               {1.2f, eDogStateNow::Flying, 9.0f},
-               {3.5f, eDogStateNow::Ending, 0.0f}};
+    std::optional<eJumpEffect> grade;  // what the run keeps for its earning's title
+  } cases[] = {{-3.0f, eDogStateNow::Opening, 0.0f, std::nullopt},
+               {-2.0f, eDogStateNow::Flying, 7.5f, eJumpEffect::OK},
+               {-1.0f, eDogStateNow::Flying, 9.0f, eJumpEffect::Good},
+               {0.1f, eDogStateNow::Flying, 10.0f, eJumpEffect::Super},
+               {1.2f, eDogStateNow::Flying, 9.0f, eJumpEffect::Good},
+               {3.5f, eDogStateNow::Ending, 0.0f, eJumpEffect::Fail}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "d = " << c.d);
     Dog()->ResetGame();
@@ -211,6 +214,7 @@ TEST_F(DogRunTest, TheTakeOffTapIsGradedAndPushesTheDogAccordingly) {
     StepFrames(1);
     Press();
     EXPECT_EQ(Dog()->DogStateNow, c.state);
+    EXPECT_EQ(Dog()->TakeOffGrade, c.grade);
     StepFixedFrame();
     EXPECT_NEAR(glm::length(Dog()->RigidbodyDog->velocity()), c.speed, 0.05f);
     if (c.state == eDogStateNow::Flying) {
@@ -232,6 +236,10 @@ TEST_F(DogRunTest, WithoutATapTheTakeOffFailsAfterFourPointSixSecondsAndStillSco
   EXPECT_EQ(Dog()->RigidbodyDog->constraints, engine::RigidbodyConstraints::FreezeAll);
   EXPECT_TRUE(game::UIStation::Current()->IsLiningUp(game::eUI::Earn));
   EXPECT_GT(game::PlayerDataSystem::Instance().GetBestRecord(), 10.0f) << "the distance where the dog stood";
+  // The earning is queued with the failed grade, for its title.
+  const auto& earning = game::UIStation::Current()->uiLineUp->actions.at(game::eUI::Earn).second;
+  ASSERT_TRUE(earning && earning->size() == 3);
+  EXPECT_EQ(std::any_cast<eJumpEffect>((*earning)[2]), eJumpEffect::Fail);
 }
 
 TEST_F(DogRunTest, TheJetpackBurnsOnlyAfterTheFirstSecondAndOnlyWhileHeld) {

@@ -41,6 +41,8 @@ namespace screenshot_test {
 
 class GameSceneShot : public HeadlessSceneTest {
  protected:
+  explicit GameSceneShot(int width = kWidth, int height = kHeight) : HeadlessSceneTest(width, height) {}
+
   // The set-up before the game scene loads; folder names the test's temporary folder.
   void OpenGame(game::eLanguage language, const std::string& folder) {
     HeadlessSceneTest::SetUp();
@@ -50,6 +52,7 @@ class GameSceneShot : public HeadlessSceneTest {
     engine::ResetProcessState();
     game::PlayerPrefsSystem::SetNowLanguage(language);
     game::PlayerPrefsSystem::IsLoading = true;  // the boot has run
+    game::DpiSystem::Instance().SetDPI();          // the screen's aspect class, as the boot finds it
 
     // The game's address map with absolute locations, in lockstep.
     folder_ = std::filesystem::path(::testing::TempDir()) / (folder + "_" + std::to_string(getpid()));

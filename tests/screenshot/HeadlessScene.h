@@ -18,13 +18,18 @@ namespace screenshot_test {
 
 class HeadlessSceneTest : public ::testing::Test {
  protected:
+  // The default screen; a fixture of another size passes its own to the constructor
+  // and reads it back from width_ and height_.
   static constexpr int kWidth = 540;
   static constexpr int kHeight = 960;
 
-  static engine::EngineConfig Config() {
+  explicit HeadlessSceneTest(int width = kWidth, int height = kHeight)
+      : width_(width), height_(height), host_{width, height}, engine_{Config(width, height)} {}
+
+  static engine::EngineConfig Config(int width = kWidth, int height = kHeight) {
     engine::EngineConfig c;
-    c.ScreenWidth = kWidth;
-    c.ScreenHeight = kHeight;
+    c.ScreenWidth = width;
+    c.ScreenHeight = height;
     return c;
   }
 
@@ -49,16 +54,19 @@ class HeadlessSceneTest : public ::testing::Test {
     renderer_.CaptureNextFrame(path);
     engine_.Step(16667);
     Image image;
-    EXPECT_TRUE(log_.Has(engine::LogLevel::Info, "Screenshot written: " + path + " (540x960)"));
+    EXPECT_TRUE(log_.Has(engine::LogLevel::Info, "Screenshot written: " + path + " (" + std::to_string(width_) +
+                                                     "x" + std::to_string(height_) + ")"));
     EXPECT_TRUE(LoadPng(path, image));
     return image;
   }
 
+  const int width_;
+  const int height_;
   engine::LogCapture log_;
   bool errorsExpected_ = false;
-  engine::HeadlessHost host_{kWidth, kHeight};
+  engine::HeadlessHost host_;
   engine::Renderer renderer_;
-  engine::Engine engine_{Config()};
+  engine::Engine engine_;
   engine::UISystem ui_;
 };
 

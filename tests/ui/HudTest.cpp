@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/assets/SceneFile.h"
+#include "platform/render/WorldText.h"
 #include "popups/PopupOption.h"
 #include "ui/HudSceneFixture.h"
 
@@ -235,6 +236,29 @@ TEST_P(HudLanguageTest, TheSignsFollowTheLanguage) {
   const std::string suffix(game::eLanguageName(GetParam()));
   EXPECT_EQ(Game()->ImageOutOfPower->sprite()->name, "OutOfPower_" + suffix);
   EXPECT_EQ(Game()->ImageNewBest->sprite()->name, "NewBest_" + suffix);
+
+  // The best-score flag down the street, once it shows, in the language's word and font.
+  const struct {
+    game::eLanguage Language;
+    const char* Word;
+    const char* Font;
+  } signs[] = {{game::eLanguage::ZH_TW, "最佳", "Assets/Font/GenJyuuGothic-P-Bold.ttf"},
+               {game::eLanguage::ZH_CH, "最佳", "Assets/Font/FZHei.ttf"},
+               {game::eLanguage::JA, "ベスト", "Assets/Font/GenJyuuGothic-P-Bold.ttf"}};
+  engine::GameObject* street = engine::GameObject::Find("Street");
+  ASSERT_NE(street, nullptr);
+  engine::Transform* best = street->transform().Find("BestScore");
+  ASSERT_NE(best, nullptr);
+  best->gameObject().SetActive(true);
+  StepFrames(3);
+  const auto* label = best->Find("Flag/Label")->gameObject().GetComponent<engine::WorldText>();
+  ASSERT_NE(label, nullptr);
+  for (const auto& s : signs) {
+    if (s.Language != GetParam()) continue;
+    EXPECT_EQ(label->text, s.Word);
+    ASSERT_NE(label->font, nullptr);
+    EXPECT_EQ(label->font->address, s.Font);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HudLanguageTest,
@@ -351,10 +375,10 @@ TEST_F(HudTest, TheLayoutRowPlacesThePromptTheTopBarAndTheArrows) {
   EXPECT_FLOAT_EQ(prompt.localPosition().y, game::DpiSystem::DpiValues().at(game::eDPI::DPI_16_9).TapToStartY);
 
   game::TopGroup* top = Top();
-  const float moneyY = top->ImageMoney->transform().localPosition().y;
-  const float optionY = top->ButtonOption->transform().localPosition().y;
-  const float bestY = top->ImageBest->transform().localPosition().y;
-  const float optionX = top->ButtonOption->transform().localPosition().x;
+  const auto rect = [](const engine::Component* c) { return c->gameObject().GetComponent<engine::RectTransform>(); };
+  const glm::vec2 money = rect(top->ImageMoney.Get())->anchoredPosition;
+  const glm::vec2 option = rect(top->ButtonOption.Get())->anchoredPosition;
+  const glm::vec2 best = rect(top->ImageBest.Get())->anchoredPosition;
   game::DpiValue row;
   row.Resolutions = {1150, 2300};
   row.TapToStartY = -280;
@@ -362,13 +386,23 @@ TEST_F(HudTest, TheLayoutRowPlacesThePromptTheTopBarAndTheArrows) {
   row.TabletSwitchFixedX = 60;
   game::DpiSystem::Instance().Notify(row);
   EXPECT_EQ(Hud()->canvasScaler->referenceResolution, glm::vec2(1150, 2300));
+  StepFrames(1);  // the layout, on the canvas of the new reference width
   EXPECT_EQ(prompt.localPosition(), glm::vec3(0, -280, 0));
-  EXPECT_FLOAT_EQ(top->ImageMoney->transform().localPosition().y, moneyY - 70);
-  EXPECT_FLOAT_EQ(top->ButtonOption->transform().localPosition().y, optionY - 70);
-  EXPECT_FLOAT_EQ(top->ButtonOption->transform().localPosition().x, optionX);
-  EXPECT_FLOAT_EQ(top->ImageBest->transform().localPosition().y, bestY - 70);
-  EXPECT_EQ(Switch()->TransformLeft->transform().localPosition(), glm::vec3(-60, 0, 0));
-  EXPECT_EQ(Switch()->TransformRight->transform().localPosition(), glm::vec3(60, 0, 0));
+  // Only what the row names moves: the top bar's height, the arrows' distance from the middle.
+  EXPECT_EQ(rect(top->ImageMoney.Get())->anchoredPosition, money + glm::vec2(0, -70));
+  EXPECT_EQ(rect(top->ButtonOption.Get())->anchoredPosition, option + glm::vec2(0, -70));
+  EXPECT_EQ(rect(top->ImageBest.Get())->anchoredPosition, best + glm::vec2(0, -70));
+  EXPECT_EQ(Switch()->TransformLeft->anchoredPosition, glm::vec2(-60, 0));
+  EXPECT_EQ(Switch()->TransformRight->anchoredPosition, glm::vec2(60, 0));
+  // The corner pieces keep their margins to the sides of the wider canvas.
+  glm::vec2 corners[4];
+  rect(top->ImageMoney.Get())->GetCanvasCorners(corners);
+  EXPECT_NEAR(corners[0].x, money.x, 0.01f);
+  rect(top->ButtonOption.Get())->GetCanvasCorners(corners);
+  // The canvas keeps the reference height (2300): a 16:9 screen makes it 1293.75 wide.
+  const float canvasWidth = Hud()->GetComponent<engine::RectTransform>()->size().x;
+  ASSERT_NEAR(canvasWidth, 1293.75f, 0.5f);
+  EXPECT_NEAR(canvasWidth - corners[2].x, -option.x - 64.0f, 0.01f);
 }
 
 TEST_F(HudTest, AHudThatHasGoneHearsNoMoreNews) {

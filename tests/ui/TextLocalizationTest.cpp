@@ -59,6 +59,8 @@ TEST_F(TextLocalizationTest, ALabelShowsItsTextInTheStoredLanguageAndItsFont) {
     ASSERT_NE(raw.find("[r]"), std::string::npos);
     EXPECT_EQ(label->text(), WithLineBreaks(raw));
     EXPECT_EQ(FontAddress(*label), r.Font);
+    // Every language reads in a bold face (the installed font's bold file).
+    EXPECT_NE(label->font()->path.find("-Bold."), std::string::npos) << label->font()->path;
   }
 }
 

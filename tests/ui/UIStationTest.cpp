@@ -14,6 +14,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "popups/PopupQuit.h"
 #include "services/MusicSystem.h"
 #include "ui/DpiSystem.h"
 #include "ui/UIStation.h"
@@ -136,6 +137,34 @@ TEST_F(UIStationTest, TheBackKeyClosesTheTopmostOpenPopupFirst) {
   EXPECT_FALSE(station->EscapeDo());
   EXPECT_EQ(earn->Escapes, 0);
   EXPECT_EQ(pause->Escapes, 1);
+}
+
+TEST_F(UIStationTest, TheQuitQuestionStaysOnTopOfPopupsShownWhileItWaits) {
+  UIStation* station = OpenLayer();
+  ASSERT_NE(station, nullptr);
+  PausePopup* pause = MakePopup<PausePopup>();
+  EarnPopup* earn = MakePopup<EarnPopup>();
+  game::PopupQuit* quit = MakePopup<game::PopupQuit>();
+  ASSERT_TRUE(pause && earn && quit);
+  pause->Hide();
+  earn->Hide();
+  const Transform& visible = station->transform();
+
+  quit->Show();
+  // The earning and the pause come up while the question waits: under it.
+  earn->Show();
+  EXPECT_EQ(visible.Children().back(), &quit->transform());
+  pause->Show();
+  EXPECT_EQ(visible.Children().back(), &quit->transform());
+  EXPECT_TRUE(earn->IsOpen() && pause->IsOpen());
+  // The back key answers the question first, then goes to the popup shown last.
+  EXPECT_TRUE(station->EscapeDo());
+  EXPECT_FALSE(quit->IsOpen());
+  EXPECT_EQ(pause->Escapes, 0);
+  EXPECT_EQ(visible.Children().back(), &pause->transform());
+  // Once answered, it keeps no place: the next popup shown is the topmost.
+  earn->Show();
+  EXPECT_EQ(visible.Children().back(), &earn->transform());
 }
 
 TEST_F(UIStationTest, ObserversHearTheOpenStateWhenAnyoneRegisters) {
