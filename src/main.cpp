@@ -31,6 +31,7 @@
 #include "platform/services/RewardedVideo.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
+#include "sim/Simulation.h"
 
 using namespace engine;
 
@@ -63,12 +64,27 @@ int main(int argc, char** argv) {
     script.emplace(std::move(*parsed));
   }
 
+  // The balancing simulator: its model is read before anything starts; the game then
+  // plays in a fresh data folder inside --out, from a fixed clock and seed.
+  if (!opt.SimulateModel.empty() && game::IsModelFolder(opt.SimulateModel))
+    return game::SimulateModels(opt.SimulateModel, opt.OutDir, opt.Seed.value_or(game::Simulation::kDefaultSeed));
+  std::unique_ptr<game::Simulation> simulation;
+  if (!opt.SimulateModel.empty()) {
+    std::string error;
+    simulation = game::Simulation::Open(opt.SimulateModel, opt.OutDir,
+                                        opt.Seed.value_or(game::Simulation::kDefaultSeed), error);
+    if (!simulation) {
+      std::fprintf(stderr, "dogjump: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   std::string dataError;
   AppInfo info;
   info.Version = build::kVersion;
   info.PackageId = build::kPackageId;
   info.ProductName = build::kProductName;
-  info.PersistentDataPath = ResolveDataFolder(opt.DataDir, dataError);
+  info.PersistentDataPath = ResolveDataFolder(simulation ? simulation->DataDir() : opt.DataDir, dataError);
   if (info.PersistentDataPath.empty()) {
     std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
     return 2;
@@ -111,8 +127,8 @@ int main(int argc, char** argv) {
   Application::SetInfo(info);
 
   EngineConfig config;
-  config.Seed = opt.Seed ? *opt.Seed : std::random_device{}();
-  config.ClockStart = opt.Clock ? *opt.Clock : DeviceClock::SystemNow();
+  config.Seed = simulation ? simulation->Seed() : opt.Seed ? *opt.Seed : std::random_device{}();
+  config.ClockStart = opt.Clock ? *opt.Clock : simulation ? simulation->ClockStart() : DeviceClock::SystemNow();
   config.ClockFollowsFrames = opt.Headless;
   config.ScreenWidth = opt.Width;
   config.ScreenHeight = opt.Height;
@@ -164,9 +180,11 @@ int main(int argc, char** argv) {
     limits.Frames = opt.Frames;
     limits.Seconds = opt.Seconds;
     limits.Screenshots = opt.Screenshots;
-    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr);
+    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr,
+                         simulation ? &simulation->Player() : nullptr);
   }
   PlayerPrefs::Close();
   Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
+  if (simulation) return simulation->Finish();
   return result.ScriptErrors > 0 ? 1 : 0;
 }
