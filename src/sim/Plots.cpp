@@ -3,12 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fmt/format.h>
-#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/storage/AtomicFile.h"
-
-extern char** environ;
 
 namespace game {
 namespace {
@@ -19,6 +17,9 @@ std::string Quoted(const std::string& text) {
   for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
   return out + "'";
 }
+
+// The exit status of a child whose program could not be started (as a shell has it).
+constexpr int kNotFound = 127;
 
 constexpr const char* kTerminal = "set terminal pngcairo size 960,540 font 'Sans,11'\n";
 
@@ -91,11 +92,15 @@ bool RunProgram(const std::vector<std::string>& argv, std::string& error) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (spawned != 0) {
-    error = argv[0] + (spawned == ENOENT ? std::string(" is not installed") : ": " + std::string(std::strerror(spawned)));
+  // The child only replaces itself with the program (it inherits the environment).
+  const pid_t pid = fork();
+  if (pid < 0) {
+    error = argv[0] + ": cannot start: " + std::strerror(errno);
     return false;
+  }
+  if (pid == 0) {
+    execvp(args[0], args.data());
+    _exit(kNotFound);
   }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
@@ -103,6 +108,10 @@ bool RunProgram(const std::vector<std::string>& argv, std::string& error) {
       error = "waiting for " + argv[0] + ": " + std::strerror(errno);
       return false;
     }
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNotFound) {
+    error = argv[0] + " is not installed";
+    return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     error = fmt::format("{} failed (status {})", argv[0], WIFEXITED(status) ? WEXITSTATUS(status) : status);

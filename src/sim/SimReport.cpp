@@ -37,9 +37,9 @@ Json Levels(const std::vector<SimRunRow>& rows, int SimRunRow::*level) {
   return out;
 }
 
-// The best distance of the rows within the limit, when the rows go past it.
-Json BestWithin(const std::vector<SimRunRow>& rows, double SimRunRow::*clock, double limit) {
-  if (rows.empty() || rows.back().*clock < limit) return nullptr;
+// The best distance of the rows within the limit, when the simulation lasted that long.
+Json BestWithin(const std::vector<SimRunRow>& rows, double SimRunRow::*clock, double limit, double lasted) {
+  if (rows.empty() || lasted < limit) return nullptr;
   double best = 0.0;
   for (const SimRunRow& r : rows)
     if (r.*clock <= limit) best = std::max(best, std::strtod(r.Distance.c_str(), nullptr));
@@ -69,6 +69,7 @@ std::string SimSummaryJson(const SimSummaryInput& input, const std::vector<SimRu
   s["runs"] = rows.size();
   s["play_seconds"] = rows.empty() ? 0.0 : Rounded(rows.back().PlaySeconds, 1000.0);
   s["world_hours"] = rows.empty() ? 0.0 : Rounded(rows.back().WorldHours, 10000.0);
+  s["world_hours_end"] = Rounded(input.WorldHoursEnd, 10000.0);
 
   Json grades;
   for (const char* g : {"Super", "Good", "OK", "Fail"})
@@ -86,10 +87,12 @@ std::string SimSummaryJson(const SimSummaryInput& input, const std::vector<SimRu
   s["jetpack_levels"] = Levels(rows, &SimRunRow::Jetpack);
 
   Json best;
-  best["play_1h"] = BestWithin(rows, &SimRunRow::PlaySeconds, 3600.0);
-  best["world_1h"] = BestWithin(rows, &SimRunRow::WorldHours, 1.0);
-  best["world_1d"] = BestWithin(rows, &SimRunRow::WorldHours, 24.0);
-  best["world_1w"] = BestWithin(rows, &SimRunRow::WorldHours, 24.0 * 7.0);
+  const double played = rows.empty() ? 0.0 : rows.back().PlaySeconds;
+  const double lasted = std::max(input.WorldHoursEnd, rows.empty() ? 0.0 : rows.back().WorldHours);
+  best["play_1h"] = BestWithin(rows, &SimRunRow::PlaySeconds, 3600.0, played);
+  best["world_1h"] = BestWithin(rows, &SimRunRow::WorldHours, 1.0, lasted);
+  best["world_1d"] = BestWithin(rows, &SimRunRow::WorldHours, 24.0, lasted);
+  best["world_1w"] = BestWithin(rows, &SimRunRow::WorldHours, 24.0 * 7.0, lasted);
   s["best_distance"] = best;
 
   if (!rows.empty()) {

@@ -33,12 +33,15 @@ struct SimSummaryInput {
   bool Completed = false;               // every session of the model was played
   std::string Stopped;                  // why it stopped early
   std::vector<std::string> RewardKeys;  // the game's reward keys, in table order
+  // How far the world clock got: the last session's end plus the hours away after it
+  // (when the next session would begin). A window of the world clock up to there counts.
+  double WorldHoursEnd = 0;
 };
 
 // The summary as JSON text: per reward key and per Jump/Jetpack level 2..20 the first
 // run that had it (its number and play time; null when never), the best distance
-// within 1 h of play and within 1 h, 1 day and 1 week of the world clock (null when
-// the simulation did not last that long), grade counts and the final state.
+// within 1 h of play (null when the rows end before it) and within 1 h, 1 day and 1 week
+// of the world clock (null past WorldHoursEnd), grade counts and the final state.
 std::string SimSummaryJson(const SimSummaryInput& input, const std::vector<SimRunRow>& rows);
 
 }  // namespace game

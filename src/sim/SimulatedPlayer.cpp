@@ -417,6 +417,7 @@ void SimulatedPlayer::EndSession(engine::Engine& engine) {
     note.WorldHours = WorldHours(engine);
     OnSession(note);
   }
+  worldHoursEnd_ = WorldHours(engine) + model_.HoursAfterSession(session_);
   if (session_ >= model_.Sessions) {
     completed_ = true;
     finished_ = true;

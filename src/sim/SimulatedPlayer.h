@@ -63,6 +63,8 @@ class SimulatedPlayer final : public engine::FrameDriver {
   const std::string& Stopped() const { return stopped_; }
   // Error lines the game logged meanwhile.
   int GameErrors() const { return gameErrors_; }
+  // The world clock's hours when the last session ended, plus the hours away after it.
+  double WorldHoursEnd() const { return worldHoursEnd_; }
   // The game's reward keys in table order, as last seen.
   const std::vector<std::string>& RewardKeys() const { return rewardKeys_; }
 
@@ -114,6 +116,7 @@ class SimulatedPlayer final : public engine::FrameDriver {
   int gameErrors_ = 0;
   double lastProgress_ = 0.0;
   double best_ = 0.0;
+  double worldHoursEnd_ = 0.0;
 
   // The button waited for, and since when.
   std::string pendingPath_;

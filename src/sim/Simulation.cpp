@@ -141,6 +141,7 @@ int Simulation::Finish() {
   input.Stopped = player.Stopped();
   if (!input.Completed && input.Stopped.empty()) input.Stopped = "the game ended before every session was played";
   input.RewardKeys = player.RewardKeys();
+  input.WorldHoursEnd = player.WorldHoursEnd();
 
   const fs::path out(outDir_);
   std::string error;

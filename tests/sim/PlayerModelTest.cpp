@@ -56,11 +56,24 @@ TEST(PlayerModel, ReadsEveryPartOfAModel) {
   EXPECT_DOUBLE_EQ(model->HoursAfterSession(3), 2.0);
 }
 
+// The shipped models' folder: beside the sources, found from this file or from the
+// folder the tests run in.
+std::filesystem::path BalanceFolder() {
+  namespace fs = std::filesystem;
+  fs::path source(__FILE__);
+  if (source.is_relative()) source = fs::current_path() / source;
+  for (fs::path dir : {source.parent_path() / ".." / "..", fs::current_path()}) {
+    for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
+      if (fs::is_regular_file(dir / "balance" / "casual.json")) return dir / "balance";
+    }
+  }
+  return "balance";
+}
+
 TEST(PlayerModel, TheShippedModelsRead) {
   for (const char* name : {"casual", "skilled", "idle"}) {
     std::string error;
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    const auto model = LoadPlayerModel((root / "balance" / (std::string(name) + ".json")).string(), error);
+    const auto model = LoadPlayerModel((BalanceFolder() / (std::string(name) + ".json")).string(), error);
     ASSERT_TRUE(model) << error;
     EXPECT_EQ(model->Name, name);
   }

@@ -36,8 +36,9 @@ const std::vector<SimRunRow> kRows = {
     Row(4, "OK", "110.75", 4, 3, "2", 3800.0, 30.0),
 };
 
-nlohmann::json Summary(const std::vector<SimRunRow>& rows) {
+nlohmann::json Summary(const std::vector<SimRunRow>& rows, double worldHoursEnd = 40.0) {
   SimSummaryInput input;
+  input.WorldHoursEnd = worldHoursEnd;
   input.Model = "test";
   input.Seed = 7;
   input.Sessions = 2;
@@ -93,6 +94,8 @@ TEST(SimReport, BestDistancesCountOnlyTheirWindow) {
   EXPECT_DOUBLE_EQ(best.at("world_1d").get<double>(), 130.0);   // runs 1 to 3
   EXPECT_TRUE(best.at("world_1w").is_null());                   // the week was not reached
   EXPECT_TRUE(Summary({kRows[0], kRows[1]}).at("best_distance").at("play_1h").is_null());
+  // The hours away after the last session count: a week ends while the player is away.
+  EXPECT_DOUBLE_EQ(Summary(kRows, 168.0).at("best_distance").at("world_1w").get<double>(), 130.0);
 }
 
 TEST(SimReport, TheSummaryCountsGradesAndEndsWithTheLastRow) {
