@@ -3,7 +3,8 @@
 // model, gives the game a fresh data folder inside DIR (DIR/data), a fixed device clock
 // and seed, and the simulated player as the frame driver; the game's log goes to
 // DIR/game.log. At the end it writes DIR/runs.csv, summary.json, actions.script (the
-// player's input as a script), milestones.dat and the plots.
+// player's input as an input script: --script plays the same week again, given the same
+// --seed and --clock and a fresh data folder), milestones.dat and the plots.
 #include <chrono>
 #include <cstdint>
 #include <memory>
