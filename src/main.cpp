@@ -33,6 +33,7 @@
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
+#include "sim/Simulation.h"
 
 using namespace engine;
 
@@ -68,12 +69,27 @@ int main(int argc, char** argv) {
     script.emplace(std::move(*parsed));
   }
 
+  // The balancing simulator: its model is read before anything starts; the game then
+  // plays in a fresh data folder inside --out, from a fixed clock and seed.
+  if (!opt.SimulateModel.empty() && game::IsModelFolder(opt.SimulateModel))
+    return game::SimulateModels(opt.SimulateModel, opt.OutDir, opt.Seed.value_or(game::Simulation::kDefaultSeed));
+  std::unique_ptr<game::Simulation> simulation;
+  if (!opt.SimulateModel.empty()) {
+    std::string error;
+    simulation = game::Simulation::Open(opt.SimulateModel, opt.OutDir,
+                                        opt.Seed.value_or(game::Simulation::kDefaultSeed), error);
+    if (!simulation) {
+      std::fprintf(stderr, "dogjump: %s\n", error.c_str());
+      return 2;
+    }
+  }
+
   std::string dataError;
   AppInfo info;
   info.Version = build::kVersion;
   info.PackageId = build::kPackageId;
   info.ProductName = build::kProductName;
-  info.PersistentDataPath = ResolveDataFolder(opt.DataDir, dataError);
+  info.PersistentDataPath = ResolveDataFolder(simulation ? simulation->DataDir() : opt.DataDir, dataError);
   if (info.PersistentDataPath.empty()) {
     std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
     return 2;
@@ -122,8 +138,8 @@ int main(int argc, char** argv) {
   Application::SetInfo(info);
 
   EngineConfig config;
-  config.Seed = opt.Seed ? *opt.Seed : std::random_device{}();
-  config.ClockStart = opt.Clock ? *opt.Clock : DeviceClock::SystemNow();
+  config.Seed = simulation ? simulation->Seed() : opt.Seed ? *opt.Seed : std::random_device{}();
+  config.ClockStart = opt.Clock ? *opt.Clock : simulation ? simulation->ClockStart() : DeviceClock::SystemNow();
   config.ClockFollowsFrames = opt.Headless;
   config.ScreenWidth = opt.Width;
   config.ScreenHeight = opt.Height;
@@ -175,11 +191,13 @@ int main(int argc, char** argv) {
     limits.Frames = opt.Frames;
     limits.Seconds = opt.Seconds;
     limits.Screenshots = opt.Screenshots;
-    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr);
+    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr,
+                         simulation ? &simulation->Player() : nullptr);
   }
   PlayerPrefs::Close();
   Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
   // Ended by a signal: the shell's status for it, after the quit handlers have run.
   if (result.Signal != 0) return 128 + result.Signal;
+  if (simulation) return simulation->Finish();
   return result.ScriptErrors > 0 ? 1 : 0;
 }

@@ -167,6 +167,12 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--notifications", options.Notifications, "List the scheduled local notifications and exit");
   auto* adsOption = app.add_option("--ads", ads, "Rewarded videos: house (an in-game video, the default) or none")
                         ->type_name("house|none");
+  auto* simulateOption =
+      app.add_option("--simulate", options.SimulateModel, "Headless: play a player model's runs for balancing")
+          ->type_name("MODEL.json");
+  auto* outOption =
+      app.add_option("--out", options.OutDir, "Where --simulate writes runs.csv, summary.json and plots")
+          ->type_name("DIR");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;
@@ -215,6 +221,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       RequireNonEmpty("--audio-out", options.AudioOut);
       RequireFolderOf("--audio-out", options.AudioOut, options.AudioOut);
       if (!options.Headless) throw UsageError{"--audio-out records a headless run: add --headless"};
+    }
+    if (*simulateOption || *outOption) {
+      if (!*simulateOption || !*outOption) throw UsageError{"--simulate and --out go together"};
+      RequireNonEmpty("--simulate", options.SimulateModel);
+      RequireNonEmpty("--out", options.OutDir);
+      if (!options.Headless) throw UsageError{"--simulate plays headless: add --headless"};
+      if (*scriptOption) throw UsageError{"--simulate and --script cannot be used together"};
     }
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;

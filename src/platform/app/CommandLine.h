@@ -33,6 +33,9 @@ struct CommandLineOptions {
   // The rewarded-video service: the house video (the default), or none (no video ever loads).
   enum class AdsService { House, None };
   AdsService Ads = AdsService::House;
+  // The balancing simulator: a player model's runs, written into OutDir.
+  std::string SimulateModel;
+  std::string OutDir;
 };
 
 struct CommandLineResult {

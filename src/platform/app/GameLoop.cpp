@@ -11,7 +11,8 @@
 
 namespace engine {
 
-LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script) {
+LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script,
+                       FrameDriver* driver) {
   std::optional<int64_t> endUs;
   if (limits.Seconds) endUs = static_cast<int64_t>(std::llround(*limits.Seconds * 1e6));
   if (script && host.IsHeadless() && !limits.Seconds && !limits.Frames) {
@@ -51,6 +52,7 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
     engine.Step(frameUs, [&] {
       host.PumpEvents(engine);
       if (script) script->Apply(engine, nowUs);
+      if (driver) driver->Apply(engine, nowUs);
     });
     host.Present(engine);
     ++frames;

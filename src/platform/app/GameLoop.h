@@ -30,6 +30,17 @@ struct LoopResult {
   int Signal = 0;  // the SIGINT or SIGTERM that ended the run, else 0
 };
 
-LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script);
+// A player the program runs: it plays into every frame's event pump, after the host's
+// events and the script, watching the game and acting through input (the balancing
+// simulator). It ends the run with Engine::RequestQuit.
+class FrameDriver {
+ public:
+  virtual ~FrameDriver() = default;
+  // nowMicros: the unscaled time the coming frame will have.
+  virtual void Apply(Engine& engine, int64_t nowMicros) = 0;
+};
+
+LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script,
+                       FrameDriver* driver = nullptr);
 
 }  // namespace engine

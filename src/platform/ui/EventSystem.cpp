@@ -174,8 +174,7 @@ void EventSystem::EndPress(const PointerEvent& e, bool canceled) {
   targetObject_ = nullptr;
 }
 
-bool EventSystem::ResolveClick(const std::string& path, glm::vec2& point, std::string& error) {
-  UILayout::SyncAll();
+Transform* EventSystem::FindPath(const std::string& path) {
   const std::vector<Canvas*>& canvases = Canvas::All();
   Transform* found = nullptr;
   // A path may start with a canvas's own name; otherwise it runs from a canvas root.
@@ -189,8 +188,14 @@ bool EventSystem::ResolveClick(const std::string& path, glm::vec2& point, std::s
     }
     if (!found) found = root.Find(path);
   }
+  return found;
+}
+
+bool EventSystem::ResolveClick(const std::string& path, glm::vec2& point, std::string& error) {
+  UILayout::SyncAll();
+  Transform* found = FindPath(path);
   if (!found) {
-    error = canvases.empty() ? "no UI canvas is showing" : "no such UI object";
+    error = Canvas::All().empty() ? "no UI canvas is showing" : "no such UI object";
     return false;
   }
   if (!found->gameObject().activeInHierarchy()) {

@@ -27,6 +27,7 @@ class Engine;
 class GameObject;
 class Graphic;
 class InputState;
+class Transform;
 
 class EventSystem {
  public:
@@ -49,6 +50,8 @@ class EventSystem {
   // first). False with a reason when it is missing, inactive, or covered by another
   // object at that point.
   static bool ResolveClick(const std::string& path, glm::vec2& point, std::string& error);
+  // The UI object at such a path, active or not; null when there is none.
+  static Transform* FindPath(const std::string& path);
 
  private:
   void EndPress(const PointerEvent& e, bool canceled);
