@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "content/PoolSystem.h"
@@ -341,8 +342,15 @@ void BottomGroup::DoOfflineLevel() { DoLevel(kOffline); }
 void BottomGroup::LevelUp(Upgrade u, const BigNumber& cost) {
   // A copy: cost may be the price field, which the new level changes.
   const BigNumber paid = cost;
-  MusicSystem::PlaySound(SoundName::CostMoney);
   ValueSystem& values = ValueSystem::Instance();
+  // Levels have no maximum, but one past the largest a level can hold would wrap round:
+  // at the top nothing is bought and nothing is paid.
+  const int level = u == kJump ? values.JumpLevel() : u == kJetpack ? values.JetpackLevel() : values.OfflineLevel();
+  if (level == std::numeric_limits<int>::max()) {
+    engine::Log::Warning("BottomGroup: {0} is at its top level {1}; nothing is bought", Tile(u).label, level);
+    return;
+  }
+  MusicSystem::PlaySound(SoundName::CostMoney);
   switch (u) {
     case kJump:
       values.SetJumpLevel(values.JumpLevel() + 1);

@@ -4,6 +4,7 @@
 // source, a free upgrade through a scripted video and in the development host).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,26 @@ TEST_F(BottomGroupTest, BuyingALevelPaysItsPriceAndRefreshesTheTilesAndArrows) {
   EXPECT_EQ(Text(2, "Cost"), "350");
   EXPECT_EQ(game::PlayerPrefsSystem::LastLevelUp(), 3);
   EXPECT_EQ(Balance(), 0);
+}
+
+// A level has no maximum, but the largest an int holds cannot grow: at the top a tap buys
+// nothing and takes nothing, with a warning, and the other upgrades still sell.
+TEST_F(BottomGroupTest, AtTheTopLevelATapBuysNothingAndPaysNothing) {
+  const int top = std::numeric_limits<int>::max();
+  Values().SetJumpLevel(top);
+  const std::string plenty = "1000000000000000000000";
+  Values().SetMoney(BigNumber(plenty));
+  StepFrames(25);
+  log.Clear();
+  Click(0);
+  EXPECT_EQ(Values().JumpLevel(), top);
+  EXPECT_EQ(Values().Money().ToIntString(), plenty);
+  bool warned = false;
+  for (const engine::LogLine& line : log.Lines())
+    warned |= line.Text.find("is at its top level 2147483647; nothing is bought") != std::string::npos;
+  EXPECT_TRUE(warned);
+  Click(1);
+  EXPECT_EQ(Values().JetpackLevel(), 2);
 }
 
 TEST_F(BottomGroupTest, APressShowsThePressedLookWithThePriceLowered) {
