@@ -23,8 +23,9 @@ namespace game {
 
 namespace {
 
-// Coins a minute away at the current Offline level.
-BigNumber Rate() { return BigNumber(ValueSystem::Instance().OfflineLevel() + 4); }
+// Coins a minute away at the current Offline level (level + 4, summed as a big number so
+// that a level near the integer maximum cannot overflow).
+BigNumber Rate() { return BigNumber(ValueSystem::Instance().OfflineLevel()) + BigNumber(4); }
 
 // The minutes carried over from earlier absences; a stored value that is not a
 // non-negative number counts as none.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "content/PoolSystem.h"
@@ -48,6 +49,9 @@ struct BottomGroup::TileView {
 namespace {
 
 GameSystem* System() { return GameSystem::Instance(); }
+
+// Levels have no maximum; one at the integer maximum (only a save can hold it) stays there.
+int NextLevel(int level) { return level < std::numeric_limits<int>::max() ? level + 1 : level; }
 
 int ValueLevel(int upgrade) {
   const ValueSystem& values = ValueSystem::Instance();
@@ -341,13 +345,13 @@ void BottomGroup::LevelUp(Upgrade u, const BigNumber& cost) {
   ValueSystem& values = ValueSystem::Instance();
   switch (u) {
     case kJump:
-      values.SetJumpLevel(values.JumpLevel() + 1);
+      values.SetJumpLevel(NextLevel(values.JumpLevel()));
       break;
     case kJetpack:
-      values.SetJetpackLevel(values.JetpackLevel() + 1);
+      values.SetJetpackLevel(NextLevel(values.JetpackLevel()));
       break;
     case kOffline:
-      values.SetOfflineLevel(values.OfflineLevel() + 1);
+      values.SetOfflineLevel(NextLevel(values.OfflineLevel()));
       break;
   }
   values.SetMoney(values.Money() - paid);
