@@ -4,10 +4,12 @@
 // source, a free upgrade through a scripted video and in the development host).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "economy/ValueSystem.h"
+#include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
 #include "platform/app/Random.h"
@@ -163,6 +165,22 @@ TEST_F(BottomGroupTest, BuyingALevelPaysItsPriceAndRefreshesTheTilesAndArrows) {
   EXPECT_EQ(Text(2, "Level"), "$6/min");
   EXPECT_EQ(Text(2, "Cost"), "350");
   EXPECT_EQ(game::PlayerPrefsSystem::LastLevelUp(), 3);
+  EXPECT_EQ(Balance(), 0);
+}
+
+// Levels have no maximum; one at the integer maximum (only a save can hold it) is paid
+// for and stays where it is, with no overflow on the way.
+TEST_F(BottomGroupTest, ALevelAtTheIntegerMaximumStaysThere) {
+  constexpr int Max = std::numeric_limits<int>::max();
+  Values().SetJumpLevel(Max);
+  Values().SetOfflineLevel(Max);
+  EXPECT_EQ(Text(2, "Level"), "$2147483651/min");
+  SetBalance(int64_t{Max} * 175 * 2);
+  Click(0);
+  Click(2);
+  EXPECT_EQ(Values().JumpLevel(), Max);
+  EXPECT_EQ(Values().OfflineLevel(), Max);
+  EXPECT_EQ(game::PlayerDataSystem::Instance().GetJumpLevel(), Max);
   EXPECT_EQ(Balance(), 0);
 }
 
