@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <ostream>
+#include <utility>
 
 #include "platform/core/BigInteger.h"
 
@@ -14,6 +15,10 @@ using engine::BigInteger;
 
 // value = Coef x 10^-Scale, Scale >= 0, and Coef has no trailing zero digit while Scale > 0.
 struct BigNumber::Impl {
+  // Spelled out for make_shared: the fuzzing clang has no parenthesised aggregate init.
+  Impl() = default;
+  Impl(BigInteger coef, int64_t scale) : Coef(std::move(coef)), Scale(scale) {}
+
   BigInteger Coef;
   int64_t Scale = 0;
 };

@@ -18,6 +18,9 @@ constexpr int64_t TicksPerDay = 86'400 * TicksPerSecond;
 constexpr int64_t MaxTicks = std::numeric_limits<int64_t>::max();
 constexpr int64_t MinTicks = std::numeric_limits<int64_t>::min();
 constexpr int MaxOffsetMinutes = 23 * 60 + 59;
+// Local wall times from 0001-01-01T00:00:00 to 9999-12-31T23:59:59.9999999.
+constexpr int64_t MinLocalTicks = engine::DaysFromCivil(1, 1, 1) * TicksPerDay;
+constexpr int64_t MaxLocalTicks = engine::DaysFromCivil(10000, 1, 1) * TicksPerDay - 1;
 
 using engine::CivilDate;
 using engine::CivilFromDays;
@@ -80,14 +83,20 @@ LocalDateTime LocalDateTime::FromDevice(const engine::DeviceTime& time) {
 std::string LocalDateTime::ToIso() const {
   const int offsetMinutes = std::clamp(OffsetSeconds / 60, -MaxOffsetMinutes, MaxOffsetMinutes);
 
+  // Only the years 0001 to 9999 read back: an instant past them is written as the
+  // nearest end of that range, so the text is always one that ParseIso reads. The game's
+  // clock never gets there; this keeps any other date from making a save unreadable.
+  const int64_t offsetTicks = offsetMinutes * TicksPerMinute;
+  const int64_t ticks = std::clamp(Ticks, MinLocalTicks - offsetTicks, MaxLocalTicks - offsetTicks);
+
   // Split the UTC instant first so that shifting by the offset cannot overflow.
-  int64_t days = Ticks / TicksPerDay;
-  int64_t ticksOfDay = Ticks % TicksPerDay;
+  int64_t days = ticks / TicksPerDay;
+  int64_t ticksOfDay = ticks % TicksPerDay;
   if (ticksOfDay < 0) {
     ticksOfDay += TicksPerDay;
     --days;
   }
-  ticksOfDay += offsetMinutes * TicksPerMinute;
+  ticksOfDay += offsetTicks;
   if (ticksOfDay < 0) {
     ticksOfDay += TicksPerDay;
     --days;

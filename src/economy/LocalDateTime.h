@@ -24,7 +24,8 @@ struct LocalDateTime {
 
   // The text above. The offset is written in whole minutes (toward zero, at most
   // 23:59 either way) and the wall time follows the written offset, so the text
-  // always names this instant. Only years 0001 to 9999 read back.
+  // names this instant. Only years 0001 to 9999 read back: an instant whose wall time
+  // lies outside them is written as the nearest end of that range.
   std::string ToIso() const;
   // Reads the text above; the offset may also be "Z". An offset is required. Rejects
   // dates that do not exist, more than seven fraction digits and anything after the

@@ -7,6 +7,7 @@
 
 #include "economy/BigNumber.h"
 #include "economy/Usefull.h"
+#include "flow/BuildScenes.h"
 #include "platform/core/Log.h"
 
 namespace game {
@@ -139,8 +140,10 @@ void ReadLeaveTime(const Json& obj, const std::string& where, SceneData& s) {
     }
   }
   s.LeaveStageTimeUnknown = true;
+  // Only a plain value is quoted: an array or object could be any size or depth.
+  const std::string shown = v->is_structured() ? std::string("an ") + v->type_name() : v->dump();
   engine::Log::Error("{0}.LeaveStageTime: {1} is not an ISO 8601 date-time; the leave time is unknown until the next save",
-                     where, v->dump());
+                     where, shown);
 }
 
 void ReadStringList(const Json& obj, const char* name, const std::string& where, std::vector<std::string>& out) {
@@ -174,15 +177,32 @@ DogDecorate ReadDecorate(const Json& j, const std::string& where) {
   return d;
 }
 
+// A level has no maximum, but starts at 1: a lower one reads as 1.
+void ReadLevel(const Json& obj, const char* name, const std::string& where, int32_t& out) {
+  ReadInt(obj, name, where, out);
+  if (out >= 1) return;
+  engine::Log::Warning("{0}.{1}: {2} is below 1; it reads as 1", where, name, out);
+  out = 1;
+}
+
 SceneData ReadScene(const Json& j, const std::string& where) {
   if (!j.is_object()) Fail(where, "expected an object");
   SceneData s = SceneData::New();
   ReadString(j, "Money", where, s.Money);
-  if (!BigNumber::Parse(s.Money)) Fail(where + ".Money", "not a number: \"" + s.Money + "\"");
+  const std::optional<BigNumber> money = BigNumber::Parse(s.Money);
+  if (!money) Fail(where + ".Money", "not a number: \"" + s.Money + "\"");
+  if (money->Sign() < 0) {
+    engine::Log::Warning("{0}.Money: {1} is negative; it reads as 0", where, s.Money);
+    s.Money = "0";
+  }
   ReadFloat(j, "BestRecord", where, s.BestRecord);
-  ReadInt(j, "JumpLevel", where, s.JumpLevel);
-  ReadInt(j, "JetpackLevel", where, s.JetpackLevel);
-  ReadInt(j, "OfflineLevel", where, s.OfflineLevel);
+  if (s.BestRecord < 0.0f) {
+    engine::Log::Warning("{0}.BestRecord: {1} is negative; it reads as 0", where, FloatText(s.BestRecord));
+    s.BestRecord = 0.0f;
+  }
+  ReadLevel(j, "JumpLevel", where, s.JumpLevel);
+  ReadLevel(j, "JetpackLevel", where, s.JetpackLevel);
+  ReadLevel(j, "OfflineLevel", where, s.OfflineLevel);
   ReadLeaveTime(j, where, s);
   ReadString(j, "NowDog", where, s.NowDog);
   if (const Json* decos = ReadObject(j, "DogDecorates", where)) {
@@ -199,7 +219,10 @@ int32_t SceneKey(const std::string& name, const std::string& where) {
   int32_t key = 0;
   const char* end = name.data() + name.size();
   auto [p, ec] = std::from_chars(name.data(), end, key);
-  if (name.empty() || ec != std::errc() || p != end) Fail(where, "scene key is not an integer: \"" + name + "\"");
+  // Only the form the writer gives: "01" or "+1" is no key of ours.
+  if (name.empty() || ec != std::errc() || p != end || std::to_string(key) != name) {
+    Fail(where, "scene key is not an integer: \"" + name + "\"");
+  }
   return key;
 }
 
@@ -244,6 +267,13 @@ std::string ToJson(const PlayerData& data) {
   out += ",\"FeatureTip\":" + std::to_string(data.FeatureTip);
   out += ",\"SceneDatas\":{";
   bool first = true;
+  // A record always holds the game scene (a text without it is not one of ours), even
+  // one saved before anything asked for the scene's values.
+  if (!data.SceneDatas.Find(kGameSceneIndex)) {
+    out += '"' + std::to_string(kGameSceneIndex) + "\":";
+    AppendScene(out, SceneData::New());
+    first = false;
+  }
   for (const auto& [index, scene] : data.SceneDatas) {
     if (!first) out += ',';
     first = false;
@@ -271,11 +301,16 @@ std::optional<PlayerData> PlayerDataFromJson(std::string_view text, std::string*
     ReadString(root, "AppVersion", "PlayerData", p.AppVersion);
     ReadDate(root, "CloseAppTime", "PlayerData", p.CloseAppTime);
     ReadInt(root, "FeatureTip", "PlayerData", p.FeatureTip);
-    if (const Json* scenes = ReadObject(root, "SceneDatas", "PlayerData")) {
-      for (const auto& [name, scene] : scenes->items()) {
-        const std::string where = "PlayerData.SceneDatas." + name;
-        p.SceneDatas.Set(SceneKey(name, where), ReadScene(scene, where));
-      }
+    // Any JSON object would read as a new record otherwise, and the next save would
+    // write that over the good copy in the other slot.
+    const Json* scenes = ReadObject(root, "SceneDatas", "PlayerData");
+    if (!scenes) Fail("PlayerData.SceneDatas", "missing: not a save record");
+    for (const auto& [name, scene] : scenes->items()) {
+      const std::string where = "PlayerData.SceneDatas." + name;
+      p.SceneDatas.Set(SceneKey(name, where), ReadScene(scene, where));
+    }
+    if (!p.SceneDatas.Find(kGameSceneIndex)) {
+      Fail("PlayerData.SceneDatas", "no scene \"" + std::to_string(kGameSceneIndex) + "\": not a save record");
     }
     return p;
   } catch (const Unreadable& u) {

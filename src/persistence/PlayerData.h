@@ -1,10 +1,13 @@
 #pragma once
 // The player's progress record and its JSON text: one line, members in declared order,
 // dates in ISO 8601 with the local offset, the best distance as a float in shortest
-// round-trip form with a decimal place. Reading ignores unknown members and leaves
-// missing ones at their new-record values; anything else that is off (not JSON, wrong
-// types, numbers out of range, a money text that is not a number, a bad date) makes
-// the text unreadable, with the reason. The one exception is a scene's leave time: one
+// round-trip form with a decimal place; the game scene ("1") is always written. Reading
+// needs the object "SceneDatas" holding scene "1" (without it the text is not a save
+// record), ignores unknown members and leaves missing ones at their new-record values;
+// anything else that is off (not JSON, wrong types, numbers out of range, a money text
+// that is not a number, a bad date) makes the text unreadable, with the reason. Values
+// that fit but cannot be right are mended with a warning: a level below 1 reads as 1, a
+// negative balance or best record as 0. The one exception is a scene's leave time: one
 // that does not read is logged and marked unknown, and the rest of the record reads as
 // usual (losing the whole save over the time it was left would cost the player far
 // more than one absence's offline earnings).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/DogTable.h"
 #include "economy/BigNumber.h"
 #include "flow/BuildScenes.h"
 #include "persistence/PlayerPrefsSystem.h"
@@ -46,7 +47,18 @@ game::SceneData& PlayerDataSystem::SceneData(int scene) {
 
 BigNumber PlayerDataSystem::GetMoney() { return BigNumber(NowSceneData().Money); }
 
-void PlayerDataSystem::SetMoney(const BigNumber& money) { NowSceneData().Money = money.ToFullString(); }
+// The full text has no sign; a negative balance keeps it, so the save shows it as it is
+// (and reads it as 0) instead of turning a debt into money.
+void PlayerDataSystem::SetMoney(const BigNumber& money) {
+  NowSceneData().Money = (money.Sign() < 0 ? "-" : "") + money.ToFullString();
+}
+
+void PlayerDataSystem::CheckNowDog(const game::DogTable& dogs) {
+  std::string& dog = NowSceneData().NowDog;
+  if (dogs.Contains(dog)) return;
+  engine::Log::Warning("PlayerData: the dog \"{0}\" is not in the dog table; the dog is {1}", dog, DogTable::DefaultDog);
+  dog = DogTable::DefaultDog;
+}
 
 DogDecorate& PlayerDataSystem::GetDogDecorate(const std::string& dogID) { return NowSceneData().DogDecorates[dogID]; }
 

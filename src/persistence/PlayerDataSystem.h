@@ -14,6 +14,7 @@
 namespace game {
 
 class BigNumber;
+class DogTable;
 
 class PlayerDataSystem : public engine::Singleton<PlayerDataSystem> {
  public:
@@ -57,6 +58,9 @@ class PlayerDataSystem : public engine::Singleton<PlayerDataSystem> {
   bool IsLeaveStageTimeKnown() { return !NowSceneData().LeaveStageTimeUnknown; }
   const std::string& GetNowDog() { return NowSceneData().NowDog; }
   void SetNowDog(std::string dog) { NowSceneData().NowDog = std::move(dog); }
+  // A dog the table has no row for (a save's, with no model to show) becomes the starting
+  // dog, with a warning; the next save writes that.
+  void CheckNowDog(const game::DogTable& dogs);
 
   // The dog's dress, added empty when the dog has none; the stored object itself.
   DogDecorate& GetDogDecorate(const std::string& dogID);

@@ -1,8 +1,7 @@
 #include "persistence/SLMaster.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "economy/Usefull.h"
 #include "persistence/PlayerPrefsSystem.h"
@@ -23,18 +22,15 @@ std::string AsideSuffix() {
   return ".unreadable-" + std::to_string(now.Ticks / 10'000'000);
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+std::string Joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+  return out;
 }
 
 }  // namespace
 
-void SLMaster::WriteBothSlots(const PlayerData& data, const SlotWriter& write) {
+void SLMaster::WriteBothSlots(const PlayerData& data, const std::string& slot, const std::string& backupSlot) {
   std::string text;
   try {
     text = ToJson(data);
@@ -42,17 +38,49 @@ void SLMaster::WriteBothSlots(const PlayerData& data, const SlotWriter& write) {
     Log::Error("Save failed: {}", e.what());
     return;
   }
-  std::string error;
-  if (!write(false, text, error)) {
+  // Texts that could not be kept aside at the start get another try before each save.
+  std::erase_if(unkept_, [this](const auto& entry) {
+    std::string error;
+    if (!KeepAside(entry.first, entry.second, error)) return false;
+    Log::Info("The unreadable copy {0} is kept as {1}", entry.first, entry.second);
+    return true;
+  });
+  const auto writeOne = [&](const std::string& s) {
+    if (std::any_of(unkept_.begin(), unkept_.end(), [&s](const auto& entry) { return entry.first == s; })) {
+      Log::Error("Save failed: {} still holds an unreadable copy that could not be kept aside; it is left as it is", s);
+      return false;
+    }
+    std::string error;
+    if (WriteSlot(s, text, error)) return true;
     Log::Error("Save failed: {}", error);
-    return;
+    return false;
+  };
+  writeOne(slot);
+  if (writeOne(backupSlot)) PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+}
+
+PlayerData SLMaster::StartOver(const std::vector<std::string>& slotsWithText) {
+  const std::string suffix = AsideSuffix();
+  std::vector<std::string> kept, notKept;
+  for (const std::string& slot : slotsWithText) {
+    const std::string aside = slot + suffix;
+    std::string error;
+    if (KeepAside(slot, aside, error)) {
+      kept.push_back(aside);
+    } else {
+      notKept.push_back(slot + " (" + error + ")");
+      unkept_.emplace_back(slot, aside);
+    }
   }
-  if (text.empty()) return;
-  if (!write(true, text, error)) {
-    Log::Error("Save failed: {}", error);
-    return;
+  if (notKept.empty()) {
+    Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", Joined(kept));
+  } else {
+    Log::Error(
+        "Both saved copies are unreadable; kept as [{0}]; could not keep [{1}], which no save writes over until it "
+        "is kept; starting a new record",
+        Joined(kept), Joined(notKept));
   }
-  PlayerPrefsSystem::SetIsLoadBackupData(!PlayerPrefsSystem::IsLoadBackupData());
+  return NewData();
 }
 
 std::unique_ptr<SLMaster> SLMaster::GetSLMaster() {
@@ -86,27 +114,24 @@ PlayerData RootMaster::LoadRoot(const char* key, const char* backupKey) {
 
   // Neither copy reads. Keep both texts under keys of their own, so the next save
   // cannot overwrite them, and start a new record.
-  const std::string suffix = AsideSuffix();
-  std::string kept;
-  for (const auto& [k, t] : {std::pair<const char*, const std::string&>{key, text}, {backupKey, backup}}) {
-    if (t.empty()) continue;
-    const std::string aside = std::string(k) + suffix;
-    PlayerPrefs::SetString(aside, t);
-    kept += (kept.empty() ? "" : ", ") + aside;
-  }
-  Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", kept);
-  return NewData();
+  std::vector<std::string> withText;
+  if (!text.empty()) withText.emplace_back(key);
+  if (!backup.empty()) withText.emplace_back(backupKey);
+  return StartOver(withText);
 }
 
-void RootMaster::Save(const PlayerData& data) { SaveRoot(UseKey(), UseKeyBackup(), data); }
+void RootMaster::Save(const PlayerData& data) { WriteBothSlots(data, UseKey(), UseKeyBackup()); }
 
-void RootMaster::SaveRoot(const char* key, const char* backupKey, const PlayerData& data) {
-  WriteBothSlots(data, [key, backupKey](bool backup, const std::string& text, std::string& error) {
-    const char* slot = backup ? backupKey : key;
-    if (PlayerPrefs::SetString(slot, text)) return true;
-    error = std::string("could not store ") + slot;
-    return false;
-  });
+bool RootMaster::WriteSlot(const std::string& slot, const std::string& text, std::string& error) {
+  if (PlayerPrefs::SetString(slot, text)) return true;
+  error = "could not store " + slot;
+  return false;
+}
+
+bool RootMaster::KeepAside(const std::string& slot, const std::string& aside, std::string& error) {
+  if (PlayerPrefs::SetString(aside, PlayerPrefs::GetString(slot, ""))) return true;
+  error = "could not store " + aside;
+  return false;
 }
 
 void RootMaster::DeleteSave() {
@@ -138,45 +163,39 @@ PlayerData EditorMaster::Load() {
   const bool hasBackup = std::filesystem::exists(backupPath, ec);
   if (!hasPrimary && !hasBackup) return NewData();
 
-  std::optional<std::string> text;
-  std::string why = "missing";
-  if (hasPrimary) {
-    text = ReadFile(path);
-    Log::Info("Load File {} {}", path, text.value_or(""));
-    if (!text) why = "cannot be read";
+  // Reads one file, logging it as the loader does; the record, or nullopt (logged).
+  const auto read = [](const char* label, const std::string& file, bool present) -> std::optional<PlayerData> {
+    std::string why = "missing";
+    std::optional<std::string> text = present ? engine::ReadRegularFile(file, MaxFileBytes, why) : std::nullopt;
+    Log::Info("{}{} {}", label, file, text.value_or(""));
     if (text) {
-      if (auto data = PlayerDataFromJson(*text, &why)) return *data;
+      if (auto data = PlayerDataFromJson(*text, &why)) return data;
     }
-  }
-  Log::Error("Save file {} is unreadable: {}", path, why);
-
-  std::optional<std::string> backup = hasBackup ? ReadFile(backupPath) : std::nullopt;
-  Log::Info("Load File Backup {} {}", backupPath, backup.value_or(""));
-  std::string whyBackup = hasBackup ? "cannot be read" : "missing";
-  if (backup) {
-    if (auto data = PlayerDataFromJson(*backup, &whyBackup)) return *data;
-  }
-  Log::Error("Save file {} is unreadable: {}", backupPath, whyBackup);
+    Log::Error("Save file {} is unreadable: {}", file, why);
+    return std::nullopt;
+  };
+  if (auto data = read("Load File ", path, hasPrimary)) return *data;
+  if (auto data = read("Load File Backup ", backupPath, hasBackup)) return *data;
 
   // Neither file reads: move both aside under names that say so, and start anew.
-  const std::string suffix = AsideSuffix();
-  std::string kept;
-  for (const std::string& p : {path, backupPath}) {
-    if (!std::filesystem::exists(p, ec)) continue;
-    const std::string aside = p + suffix;
-    std::filesystem::rename(p, aside, ec);
-    kept += (kept.empty() ? "" : ", ") + (ec ? p + " (could not be moved: " + ec.message() + ")" : aside);
-  }
-  Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", kept);
-  return NewData();
+  std::vector<std::string> present;
+  if (hasPrimary) present.push_back(path);
+  if (hasBackup) present.push_back(backupPath);
+  return StartOver(present);
 }
 
-void EditorMaster::Save(const PlayerData& data) {
-  const std::string path = UsePath();
-  const std::string backupPath = UsePathBackup();
-  WriteBothSlots(data, [&](bool backup, const std::string& text, std::string& error) {
-    return engine::WriteFileAtomically(backup ? backupPath : path, text, error);
-  });
+void EditorMaster::Save(const PlayerData& data) { WriteBothSlots(data, UsePath(), UsePathBackup()); }
+
+bool EditorMaster::WriteSlot(const std::string& slot, const std::string& text, std::string& error) {
+  return engine::WriteFileAtomically(slot, text, error);
+}
+
+bool EditorMaster::KeepAside(const std::string& slot, const std::string& aside, std::string& error) {
+  std::error_code ec;
+  std::filesystem::rename(slot, aside, ec);
+  if (!ec) return true;
+  error = "could not be moved: " + ec.message();
+  return false;
 }
 
 void EditorMaster::DeleteSave() {

@@ -1,11 +1,14 @@
 #pragma once
 // Where the progress record is stored. Two slots hold the same text; the preference
-// flag IsLoadBackupData says which one is read first, and every successful save swaps
+// flag IsLoadBackupData says which one is read first, and a save that writes both swaps
 // the roles, so the copy written last is read first and a damaged copy can be replaced
-// by the other.
-#include <functional>
+// by the other. A damaged or strange copy never replaces a good one: it is kept aside
+// before anything is written over it.
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "persistence/PlayerData.h"
 
@@ -23,13 +26,27 @@ class SLMaster {
   static std::unique_ptr<SLMaster> GetSLMaster();
 
  protected:
-  // Writes the text into one slot: the one read first (backup false) or the other one.
-  // False with a reason in error.
-  using SlotWriter = std::function<bool(bool backup, const std::string& text, std::string& error)>;
   // Serialises the record and writes it into the slot read first, then into the other;
-  // a failure logs "Save failed: <reason>" and stops there. When both are written the
-  // slots swap roles, so the copy written last is read first next time.
-  static void WriteBothSlots(const PlayerData& data, const SlotWriter& write);
+  // each write stands alone, so a slot that fails ("Save failed: <reason>") never keeps
+  // the other from being written. When the second one is written the slots swap roles,
+  // so the copy written last is read first next time. A slot whose unreadable text could
+  // not be kept aside is not written at all (the keeping is tried again first).
+  void WriteBothSlots(const PlayerData& data, const std::string& slot, const std::string& backupSlot);
+  // Neither slot reads: keeps the text of each slot that holds one aside (under the
+  // slot's name and a suffix that says what it is), logs what was kept and what could
+  // not be, and gives a new record. Slots whose text could not be kept are left alone by
+  // every save until it is.
+  PlayerData StartOver(const std::vector<std::string>& slotsWithText);
+
+  // Writes the text into the slot (a key or a file); false with a reason in error.
+  virtual bool WriteSlot(const std::string& slot, const std::string& text, std::string& error) = 0;
+  // Keeps the slot's text under the name aside; false with a reason in error.
+  virtual bool KeepAside(const std::string& slot, const std::string& aside, std::string& error) = 0;
+
+ private:
+  // Slots still holding an unreadable text that could not be kept aside, with the name
+  // it is to be kept under.
+  std::vector<std::pair<std::string, std::string>> unkept_;
 };
 
 // Slots in the preference store.
@@ -47,15 +64,18 @@ class RootMaster final : public SLMaster {
 
  private:
   PlayerData LoadRoot(const char* key, const char* backupKey);
-  void SaveRoot(const char* key, const char* backupKey, const PlayerData& data);
+  bool WriteSlot(const std::string& slot, const std::string& text, std::string& error) override;
+  bool KeepAside(const std::string& slot, const std::string& aside, std::string& error) override;
 };
 
 // Slots in two files of the data folder, each written by write-to-temp, flush and
-// rename, so a crash never leaves a half-written file.
+// rename, so a crash never leaves a half-written file. Only a regular file of at most
+// MaxFileBytes is read; anything else in a slot's place is unreadable, never a new record.
 class EditorMaster final : public SLMaster {
  public:
   static constexpr const char* FileName1 = "GameSave1.dat";
   static constexpr const char* FileName2 = "GameSave2.dat";
+  static constexpr std::size_t MaxFileBytes = 64u << 20;
 
   // In the application's data folder, or in the given one.
   EditorMaster();
@@ -71,6 +91,9 @@ class EditorMaster final : public SLMaster {
   const std::string& UsePathBackup() const;
 
  private:
+  bool WriteSlot(const std::string& slot, const std::string& text, std::string& error) override;
+  bool KeepAside(const std::string& slot, const std::string& aside, std::string& error) override;
+
   std::string pathFile1_;
   std::string pathFile2_;
 };

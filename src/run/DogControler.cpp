@@ -150,6 +150,7 @@ engine::Task<void> DogControler::InitRoutine(engine::Handle<DogControler> self) 
   DogControler* dog = self.Get();
   if (!dog) co_return;
   if (!table) engine::Log::Error("DogControler.Init: the dog table did not load; the dogs' models cannot be found");
+  if (table) PlayerDataSystem::Instance().CheckNowDog(*table);
   dog->DogTable = std::move(table);
   dog->InitDog();
   dog->InitTreasure();

@@ -345,7 +345,7 @@ void BottomGroup::LevelUp(Upgrade u, const BigNumber& cost) {
   ValueSystem& values = ValueSystem::Instance();
   // Levels have no maximum, but one past the largest a level can hold would wrap round:
   // at the top nothing is bought and nothing is paid.
-  const int level = u == kJump ? values.JumpLevel() : u == kJetpack ? values.JetpackLevel() : values.OfflineLevel();
+  const int level = ValueLevel(u);
   if (level == std::numeric_limits<int>::max()) {
     engine::Log::Warning("BottomGroup: {0} is at its top level {1}; nothing is bought", Tile(u).label, level);
     return;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "economy/LocalDateTime.h"
 
@@ -104,9 +106,46 @@ TEST(LocalDateTimeIso, OddOffsetsAreWrittenSoTheInstantSurvives) {
     EXPECT_EQ(c.Time.ToIso(), c.Text);
     EXPECT_EQ(LocalDateTime::ParseIso(c.Text)->Ticks, c.Time.Ticks);
   }
-  // The ends of the tick range, shifted by the widest offset, are written without overflowing.
-  EXPECT_EQ((LocalDateTime{MaxTicks, 86399}).ToIso(), "31197-09-15T02:47:05.4775807+23:59");
-  EXPECT_EQ((LocalDateTime{MinTicks, -86399}).ToIso(), "-27258-04-18T21:12:54.5224192-23:59");
+  // The ends of the tick range, shifted by the widest offset, are written without
+  // overflowing, as the ends of the years that read back.
+  EXPECT_EQ((LocalDateTime{MaxTicks, 86399}).ToIso(), "9999-12-31T23:59:59.9999999+23:59");
+  EXPECT_EQ((LocalDateTime{MinTicks, -86399}).ToIso(), "0001-01-01T00:00:00-23:59");
+}
+
+// Whatever the instant and the offset, the text written reads back, to a time that writes
+// the same text; inside the years 0001 to 9999 with an offset of whole minutes up to
+// 23:59 (all the game's clock gives) it reads back to the very same time.
+TEST(LocalDateTimeIso, EveryWrittenTextReadsBack) {
+  constexpr int64_t First = -621355968000000000;  // 0001-01-01T00:00:00Z
+  constexpr int64_t End = 2534023008000000000;    // 10000-01-01T00:00:00Z
+  std::mt19937_64 rng(20261225);
+  std::uniform_int_distribution<int64_t> anyTicks(MinTicks, MaxTicks);
+  std::uniform_int_distribution<int64_t> calendarTicks(First - 86'400 * Second, End + 86'400 * Second);
+  std::uniform_int_distribution<int32_t> anyOffset(std::numeric_limits<int32_t>::min(),
+                                                   std::numeric_limits<int32_t>::max());
+  std::uniform_int_distribution<int32_t> minutes(-(23 * 60 + 59), 23 * 60 + 59);
+  for (int i = 0; i < 200'000; ++i) {
+    LocalDateTime t;
+    switch (i % 4) {
+      case 0: t = {anyTicks(rng), anyOffset(rng)}; break;
+      case 1: t = {calendarTicks(rng), anyOffset(rng)}; break;
+      case 2: t = {calendarTicks(rng), minutes(rng) * 60}; break;
+      default:  // the edges, a tick either side
+        t = {(i % 8 < 4 ? First : End) + static_cast<int64_t>(rng() % 5) - 2 - minutes(rng) * 60 * Second,
+             minutes(rng) * 60};
+    }
+    const std::string text = t.ToIso();
+    const std::optional<LocalDateTime> back = LocalDateTime::ParseIso(text);
+    ASSERT_TRUE(back.has_value()) << text << " from " << t.Ticks << " at " << t.OffsetSeconds;
+    ASSERT_EQ(back->ToIso(), text);
+    const bool bounded = t.Ticks > First - 2 * 86'400 * Second && t.Ticks < End + 2 * 86'400 * Second;
+    const int64_t local = bounded ? t.Ticks + int64_t{t.OffsetSeconds} * Second : 0;
+    const bool inCalendar = bounded && t.OffsetSeconds % 60 == 0 && std::abs(t.OffsetSeconds) <= 1439 * 60 &&
+                            local >= First && local < End;
+    if (inCalendar) {
+      ASSERT_EQ(*back, t) << text;
+    }
+  }
 }
 
 TEST(LocalDateTime, FromDeviceKeepsInstantAndOffset) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -81,6 +82,9 @@ TEST_F(OfflineSystemTest, AnAbsencePaysItsWholeMinutesUpToTheCapOrCarriesThemOve
       {"then 1 more", 1, std::nullopt, 1 * kMinute, eGameStateNow::Idle, 15, 0.0f},
       {"10 hours", 1, 0.0f, 10 * kHour, eGameStateNow::Idle, 600, 0.0f},
       {"10 hours at level 3", 3, 0.0f, 10 * kHour, eGameStateNow::Idle, 840, 0.0f},
+      // A save's level has no maximum; the rate (level + 4 a minute) must not overflow.
+      {"10 hours at the integer maximum", std::numeric_limits<int>::max(), 0.0f, 10 * kHour, eGameStateNow::Idle,
+       (int64_t{std::numeric_limits<int>::max()} + 4) * 120, 0.0f},
       {"2:59", 1, 0.0f, 2 * kMinute + 59, eGameStateNow::Idle, std::nullopt, 2.0f},
       {"2:59 with 1 carried", 1, 1.0f, 2 * kMinute + 59, eGameStateNow::Idle, 15, 0.0f},
       {"10 hours during a run", 1, 0.0f, 10 * kHour, eGameStateNow::Playing, std::nullopt, 120.0f},

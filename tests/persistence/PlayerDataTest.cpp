@@ -1,10 +1,16 @@
 // The save text: its exact shape, round trips, and every way a text can be unreadable.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "economy/LocalDateTime.h"
 #include "persistence/PlayerData.h"
+#include "platform/core/Log.h"
 
 using namespace game;
+using engine::LogCapture;
+using engine::LogLevel;
 
 namespace {
 
@@ -67,7 +73,8 @@ TEST(PlayerDataJson, FloatsAreShortestWithADecimalPlace) {
 }
 
 TEST(PlayerDataJson, MissingMembersKeepNewValuesAndUnknownOnesAreIgnored) {
-  auto p = PlayerDataFromJson(R"({"FeatureTip":2,"Extra":[1,2],"SceneDatas":{"1":{"Money":"12.5","Pet":"cat"}}})");
+  auto p = PlayerDataFromJson(
+      R"({"FeatureTip":2,"Extra":[1,{"a":{"b":[{}]}}],"SceneDatas":{"1":{"Money":"12.5","Pet":{"cat":[1]}}}})");
   ASSERT_TRUE(p);
   EXPECT_EQ(p->FeatureTip, 2);
   EXPECT_EQ(p->AppVersion, "");
@@ -133,11 +140,83 @@ TEST(PlayerDataJson, UnreadableTextsSayWhy) {
       {R"({"SceneDatas":{"1":{"HaveDog":["a",3]}}})", "HaveDog: expected a list of strings"},
       {R"({"SceneDatas":{"1":{"HaveItem":"a"}}})", "HaveItem: expected a list of strings"},
       {R"({"SceneDatas":{"1":{"DogDecorates":{"A":[]}}}})", "DogDecorates.A: expected an object"},
+      // JSON objects that are not records of ours.
+      {"{}", "SceneDatas: missing"},
+      {R"({"SceneDatas":null})", "SceneDatas: missing"},
+      {R"({"SceneDatas":{}})", "SceneDatas: no scene \"1\""},
+      {R"({"SceneDatas":{"2":{"Money":"5"}}})", "SceneDatas: no scene \"1\""},
+      {R"({"SceneDatas":{"01":{}}})", "scene key is not an integer: \"01\""},
+      {R"({"Settings":{"a":{"b":{"c":{"d":{"e":[1,{"f":null}]}}}}}})", "SceneDatas: missing"},
   };
   for (const auto& r : rows) {
     std::string why;
     EXPECT_FALSE(PlayerDataFromJson(r.text, &why)) << r.text;
     EXPECT_NE(why.find(r.why), std::string::npos) << r.text << " -> " << why;
+  }
+}
+
+// A record written without the game scene (saved before anything asked for its values)
+// still holds it, so it reads back.
+TEST(PlayerDataJson, ARecordWithoutScenesIsWrittenWithTheGameScene) {
+  PlayerData p = PlayerData::New();
+  p.FeatureTip = 4;
+  std::string why;
+  const auto back = PlayerDataFromJson(ToJson(p), &why);
+  ASSERT_TRUE(back) << why;
+  EXPECT_EQ(back->FeatureTip, 4);
+  ASSERT_NE(back->SceneDatas.Find(1), nullptr);
+  EXPECT_EQ(back->SceneDatas.Find(1)->Money, "0");
+}
+
+// Values that fit their type but no record of the game: each is mended on reading, with
+// a warning naming it, and the rest of the record reads as written. Levels have no
+// maximum.
+TEST(PlayerDataJson, ImpossibleValuesAreMendedAndTheRestStays) {
+  const struct {
+    const char* member;
+    const char* value;
+    const char* warning;  // nullptr: read as written, no warning
+    const char* Money;
+    float BestRecord;
+    int32_t JumpLevel;
+    int32_t JetpackLevel;
+    int32_t OfflineLevel;
+  } rows[] = {
+      {"JumpLevel", "0", "JumpLevel: 0 is below 1", "40", 12.5f, 1, 3, 2},
+      {"JetpackLevel", "-2147483648", "JetpackLevel: -2147483648 is below 1", "40", 12.5f, 5, 1, 2},
+      {"OfflineLevel", "-1", "OfflineLevel: -1 is below 1", "40", 12.5f, 5, 3, 1},
+      {"JumpLevel", "2147483647", nullptr, "40", 12.5f, std::numeric_limits<int32_t>::max(), 3, 2},
+      {"Money", "\"-5\"", "Money: -5 is negative", "0", 12.5f, 5, 3, 2},
+      {"Money", "\"-0.25\"", "Money: -0.25 is negative", "0", 12.5f, 5, 3, 2},
+      {"Money", "\"-0\"", nullptr, "-0", 12.5f, 5, 3, 2},
+      {"BestRecord", "-3.5", "BestRecord: -3.5 is negative", "40", 0.0f, 5, 3, 2},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.member) + "=" + r.value);
+    std::string scene = R"({"Money":"40","BestRecord":12.5,"JumpLevel":5,"JetpackLevel":3,"OfflineLevel":2,"HaveDog":["Default","Corgi"]})";
+    const std::string key = std::string("\"") + r.member + "\":";
+    const size_t at = scene.find(key) + key.size();
+    scene.replace(at, scene.find_first_of(",}", at) - at, r.value);
+    LogCapture log;
+    std::string why;
+    const auto p = PlayerDataFromJson(R"({"FeatureTip":2,"SceneDatas":{"1":)" + scene + "}}", &why);
+    ASSERT_TRUE(p) << why;
+    const SceneData& s = *p->SceneDatas.Find(1);
+    EXPECT_EQ(s.Money, r.Money);
+    EXPECT_EQ(s.BestRecord, r.BestRecord);
+    EXPECT_EQ(s.JumpLevel, r.JumpLevel);
+    EXPECT_EQ(s.JetpackLevel, r.JetpackLevel);
+    EXPECT_EQ(s.OfflineLevel, r.OfflineLevel);
+    EXPECT_EQ(s.HaveDog, (std::vector<std::string>{"Default", "Corgi"}));
+    EXPECT_EQ(p->FeatureTip, 2);
+    EXPECT_EQ(log.Count(LogLevel::Warning, ""), r.warning ? 1 : 0);
+    if (r.warning) {
+      EXPECT_TRUE(log.Has(LogLevel::Warning, std::string("PlayerData.SceneDatas.1.") + r.warning));
+    }
+    // What is read writes back to a text that reads as the same record.
+    const auto back = PlayerDataFromJson(ToJson(*p), &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, *p);
   }
 }
 

@@ -2,14 +2,21 @@
 // first, what happens when a copy is damaged, and deleting.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 
+#include "content/DogTable.h"
 #include "economy/BigNumber.h"
 #include "economy/LocalDateTime.h"
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "persistence/SLMaster.h"
+#include "platform/app/DeviceClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/ProcessState.h"
 #include "platform/storage/PreferenceStore.h"
@@ -224,6 +231,193 @@ TEST_F(SaveSlotsTest, UnreadableFilesAreMovedAside) {
   EXPECT_EQ(aside, 2);
   files.DeleteSave();
   EXPECT_TRUE(PlayerPrefsSystem::IsDelete);
+}
+
+// A JSON object that is not a record of ours is unreadable: the good copy loads, and the
+// next save writes the good record back over the strange one, never the other way round.
+TEST_F(SaveSlotsTest, StrangeRecordsNeverReplaceTheGoodCopy) {
+  std::string deep = "{\"SceneDatas\":{\"1\":{}}}";  // what a deep member hides inside: not under SceneDatas
+  for (int i = 0; i < 500; ++i) deep = "{\"Extra\":" + deep + "}";
+  for (const std::string& strange : {std::string("{}"), std::string(R"({"SceneDatas":{}})"),
+                                     std::string(R"({"SceneDatas":{"2":{"Money":"999"}}})"), deep}) {
+    SCOPED_TRACE(strange.substr(0, 40));
+    for (const bool files : {false, true}) {
+      engine::ResetProcessState();
+      std::unique_ptr<SLMaster> master;
+      if (files) {
+        master = std::make_unique<EditorMaster>(folder_.string());
+      } else {
+        master = std::make_unique<RootMaster>();
+      }
+      master->Save(WithMoney("7"));
+      const auto usedSlot = [&] {
+        return files ? static_cast<EditorMaster&>(*master).UsePath() : std::string(RootMaster::UseKey());
+      };
+      const std::string slot = usedSlot();
+      if (files) {
+        Write(slot, strange);
+      } else {
+        PlayerPrefs::SetString(slot, strange);
+      }
+      LogCapture log;
+      const PlayerData loaded = master->Load();
+      EXPECT_EQ(MoneyOf(loaded), "7");
+      EXPECT_TRUE(log.Has(LogLevel::Error, "PlayerData.SceneDatas")) << slot;
+      EXPECT_FALSE(log.Has(LogLevel::Error, "Both saved copies"));
+      master->Save(loaded);
+      master->Save(loaded);
+      for (const bool backup : {false, true}) {
+        const std::string text = files ? Read(backup ? static_cast<EditorMaster&>(*master).UsePathBackup() : usedSlot())
+                                       : PlayerPrefs::GetString(backup ? RootMaster::UseKeyBackup() : RootMaster::UseKey());
+        EXPECT_EQ(MoneyOf(*PlayerDataFromJson(text)), "7");
+      }
+    }
+  }
+}
+
+// A slot the files cannot be read from: a folder, a FIFO, a device, a file too large. It
+// is refused at once with the reason, the backup loads, and it is never taken for a
+// missing save: with no good copy beside it, it is kept aside.
+TEST_F(SaveSlotsTest, OnlyRegularFilesOfASaneSizeAreRead) {
+  const struct {
+    const char* name;
+    const char* why;
+    std::function<void(const std::string&)> make;
+  } rows[] = {
+      {"folder", "a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"fifo", "not a regular file", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"device", "not a regular file", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+      {"huge", "too large",
+       [](const std::string& p) {
+         Write(p, "{\"SceneDatas\":{\"1\":{}}}");
+         std::filesystem::resize_file(p, EditorMaster::MaxFileBytes + 1);
+       }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    std::filesystem::remove_all(folder_ / "files");
+    std::filesystem::create_directories(folder_ / "files");
+    engine::ResetProcessState();
+    EditorMaster files((folder_ / "files").string());
+    files.Save(WithMoney("8"));
+    const std::string odd = files.UsePath();
+    std::filesystem::remove(odd);
+    r.make(odd);
+    {
+      LogCapture log;
+      EXPECT_EQ(MoneyOf(files.Load()), "8");
+      EXPECT_TRUE(log.Has(LogLevel::Error, std::string("Save file ") + odd + " is unreadable: " + r.why));
+    }
+    // Without the good copy the odd one is kept aside, not overwritten.
+    std::filesystem::remove(files.UsePathBackup());
+    LogCapture log;
+    EXPECT_EQ(MoneyOf(files.Load()), "(none)");
+    EXPECT_TRUE(log.Has(LogLevel::Error, "Both saved copies are unreadable; kept as [" + odd + ".unreadable-"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(odd)));
+  }
+}
+
+// One slot that cannot be written (here a folder in the place of a file) never keeps the
+// other from being written, and the copy written is the one read first.
+TEST_F(SaveSlotsTest, EachSlotIsWrittenOnItsOwn) {
+  EditorMaster files(folder_.string());
+  std::filesystem::create_directory(files.UsePath());
+  for (const char* money : {"5", "6", "7"}) {
+    SCOPED_TRACE(money);
+    LogCapture log;
+    files.Save(WithMoney(money));
+    EXPECT_EQ(log.Count(LogLevel::Error, "Save failed"), 1);
+    log.Clear();
+    EXPECT_EQ(MoneyOf(files.Load()), money);
+    EXPECT_FALSE(log.Has(LogLevel::Error, "is unreadable"));  // the written copy is read first
+  }
+}
+
+// Both copies unreadable and keeping them aside fails: the log names what was kept and
+// what was not, and no save writes over a slot whose text is not kept, until it is.
+TEST_F(SaveSlotsTest, UnreadableCopiesThatCannotBeKeptAsideAreNotOverwritten) {
+  Write(File("GameSave1.dat"), "garbage");
+  Write(File("GameSave2.dat"), "[]");
+  // A non-empty folder under each name the copies could be moved to makes the move fail.
+  const int64_t now = LocalDateTime::FromDevice(engine::DeviceClock::SystemNow()).Ticks / LocalDateTime::TicksPerSecond;
+  std::vector<std::filesystem::path> blocks;
+  for (int64_t second = now - 1; second <= now + 30; ++second) {
+    const auto block = folder_ / ("GameSave2.dat.unreadable-" + std::to_string(second));
+    std::filesystem::create_directories(block / "inside");
+    blocks.push_back(block);
+  }
+  EditorMaster files(folder_.string());
+  LogCapture log;
+  EXPECT_EQ(MoneyOf(files.Load()), "(none)");
+  const auto lines = log.Lines();
+  const auto both = std::find_if(lines.begin(), lines.end(),
+                                 [](const engine::LogLine& l) { return l.Text.starts_with("Both saved copies"); });
+  ASSERT_NE(both, lines.end());
+  EXPECT_NE(both->Text.find("kept as [" + File("GameSave1.dat") + ".unreadable-"), std::string::npos) << both->Text;
+  EXPECT_NE(both->Text.find("could not keep [" + File("GameSave2.dat") + " (could not be moved"), std::string::npos)
+      << both->Text;
+
+  files.Save(WithMoney("3"));
+  EXPECT_EQ(Read(File("GameSave2.dat")), "[]");  // left as it was
+  EXPECT_EQ(MoneyOf(*PlayerDataFromJson(Read(File("GameSave1.dat")))), "3");
+  EXPECT_TRUE(log.Has(LogLevel::Error, "GameSave2.dat still holds an unreadable copy"));
+
+  // Once the copy can be kept, the next save keeps it and then writes both slots.
+  for (const auto& b : blocks) std::filesystem::remove_all(b);
+  log.Clear();
+  files.Save(WithMoney("4"));
+  EXPECT_FALSE(log.Has(LogLevel::Error, ""));
+  EXPECT_TRUE(log.Has(LogLevel::Info, "GameSave2.dat is kept as"));
+  EXPECT_EQ(MoneyOf(*PlayerDataFromJson(Read(File("GameSave2.dat")))), "4");
+  std::vector<std::string> aside;
+  for (const auto& e : std::filesystem::directory_iterator(folder_)) {
+    if (e.path().filename().string().find(".unreadable-") != std::string::npos) aside.push_back(Read(e.path()));
+  }
+  std::sort(aside.begin(), aside.end());
+  EXPECT_EQ(aside, (std::vector<std::string>{"[]", "garbage"}));
+}
+
+// A debt keeps its sign in the save, and a save holding one reads as no money, with the
+// rest of the record as it was.
+TEST_F(SaveSlotsTest, ANegativeBalanceIsSavedWithItsSignAndReadsAsZero) {
+  PlayerDataSystem& data = PlayerDataSystem::Instance();
+  data.Init();
+  data.SetMoney(BigNumber("-5"));
+  data.SetJumpLevel(9);
+  data.Save();
+  EXPECT_NE(PlayerPrefs::GetString(RootMaster::UseKey()).find("\"Money\":\"-5\""), std::string::npos);
+  PlayerDataSystem::ResetInstance();
+  LogCapture log;
+  PlayerDataSystem::Instance().Init();
+  EXPECT_EQ(PlayerDataSystem::Instance().GetMoney(), BigNumber(0));
+  EXPECT_EQ(PlayerDataSystem::Instance().GetJumpLevel(), 9);
+  EXPECT_TRUE(log.Has(LogLevel::Warning, "Money: -5 is negative"));
+}
+
+// A dog the table does not know has no model: it becomes the starting dog, which the
+// next save writes.
+TEST_F(SaveSlotsTest, AnUnknownDogBecomesTheStartingDog) {
+  const DogTable dogs(R"({"Default":{"Asset":"Dog"},"Corgi":{"Asset":"Corgi"}})");
+  const struct {
+    const char* saved;
+    const char* dog;
+  } rows[] = {{"Corgi", "Corgi"}, {"Default", "Default"}, {"Wolf", "Default"}, {"", "Default"}, {"corgi", "Default"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.saved);
+    PlayerDataSystem::ResetInstance();
+    PlayerDataSystem& data = PlayerDataSystem::Instance();
+    data.Init();
+    data.SetNowDog(r.saved);
+    data.Save();
+    PlayerDataSystem::ResetInstance();
+    PlayerDataSystem::Instance().Init();
+    LogCapture log;
+    PlayerDataSystem::Instance().CheckNowDog(dogs);
+    EXPECT_EQ(PlayerDataSystem::Instance().GetNowDog(), r.dog);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "is not in the dog table"), std::string(r.saved) == r.dog ? 0 : 1);
+    PlayerDataSystem::Instance().Save();
+    EXPECT_EQ(PlayerDataFromJson(PlayerPrefs::GetString(RootMaster::UseKey()))->SceneDatas.Find(1)->NowDog, r.dog);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "economy/ValueSystem.h"
+#include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
 #include "platform/app/Random.h"
@@ -172,6 +173,9 @@ TEST_F(BottomGroupTest, BuyingALevelPaysItsPriceAndRefreshesTheTilesAndArrows) {
 TEST_F(BottomGroupTest, AtTheTopLevelATapBuysNothingAndPaysNothing) {
   const int top = std::numeric_limits<int>::max();
   Values().SetJumpLevel(top);
+  Values().SetOfflineLevel(top);
+  StepFrames(1);
+  EXPECT_EQ(Text(2, "Level"), "$2147483651/min");
   const std::string plenty = "1000000000000000000000";
   Values().SetMoney(BigNumber(plenty));
   StepFrames(25);

@@ -2,12 +2,23 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
+
+#include "platform/core/Log.h"
 
 namespace engine {
 namespace {
 int64_t SteadyMicros() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+  constexpr int64_t Min = std::numeric_limits<int64_t>::min();
+  if (b > 0 && a > Max - b) return Max;
+  if (b < 0 && a < Min - b) return Min;
+  return a + b;
 }
 }  // namespace
 
@@ -27,17 +38,26 @@ void DeviceClock::Reset(const DeviceTime& start, bool followFrames) {
   advancedUs_ = 0;
   followFrames_ = followFrames;
   realStartUs_ = SteadyMicros();
+  warnedClamp_ = false;
 }
 
 DeviceTime DeviceClock::Now() const {
   DeviceTime t = start_;
-  t.UnixMicros += advancedUs_;
-  if (!followFrames_) t.UnixMicros += SteadyMicros() - realStartUs_;
-  return t;
+  t.UnixMicros = SaturatingAdd(t.UnixMicros, advancedUs_);
+  if (!followFrames_) t.UnixMicros = SaturatingAdd(t.UnixMicros, SteadyMicros() - realStartUs_);
+  const DeviceTime kept = ClampToCalendar(t);
+  if ((kept.UnixMicros != t.UnixMicros || kept.UtcOffsetSeconds != t.UtcOffsetSeconds) && !warnedClamp_) {
+    warnedClamp_ = true;
+    Log::Warning(
+        "Device clock: {0} us since 1970 at an offset of {1} s is past what a date holds (years 0001 to 9999, an offset "
+        "in whole minutes up to 23:59); the game uses {2}",
+        t.UnixMicros, t.UtcOffsetSeconds, FormatIso8601(kept));
+  }
+  return kept;
 }
 
 void DeviceClock::Advance(int64_t micros) {
-  if (micros > 0) advancedUs_ += micros;
+  if (micros > 0) advancedUs_ = SaturatingAdd(advancedUs_, micros);
 }
 
 }  // namespace engine

@@ -2,7 +2,10 @@
 // The device's wall clock, as the game sees it. It starts at a set instant (the
 // command line's --clock) or at the system time, then either moves with game frames
 // (headless runs, so they are reproducible) or with real time (a window).
-// Going to the background for a while moves it on by that long.
+// Going to the background for a while moves it on by that long. What it tells always
+// lies within the years 0001 to 9999 with an offset of whole minutes (ClampToCalendar),
+// so every date the game writes reads back; a clock outside that range is held at its
+// end, with one warning.
 #include <cstdint>
 
 #include "platform/app/IsoTime.h"
@@ -30,6 +33,7 @@ class DeviceClock {
   int64_t advancedUs_ = 0;
   int64_t realStartUs_ = 0;  // steady clock at Reset
   bool followFrames_ = true;
+  mutable bool warnedClamp_ = false;  // the out-of-range warning is given once per Reset
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/app/IsoTime.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/app/CivilDate.h"
@@ -132,6 +133,18 @@ std::string FormatIso8601(const DeviceTime& time) {
                 static_cast<long long>(microsOfDay % MicrosPerSecond), offset < 0 ? '-' : '+',
                 static_cast<int>(offsetMinutes / 60), static_cast<int>(offsetMinutes % 60));
   return buffer;
+}
+
+DeviceTime ClampToCalendar(const DeviceTime& time) {
+  constexpr int32_t MaxOffsetMinutes = 23 * 60 + 59;
+  constexpr int64_t MinLocal = DaysFromCivil(1, 1, 1) * MicrosPerDay;
+  constexpr int64_t MaxLocal = DaysFromCivil(10000, 1, 1) * MicrosPerDay - 1;
+  DeviceTime result;
+  result.UtcOffsetSeconds = std::clamp(time.UtcOffsetSeconds / 60, -MaxOffsetMinutes, MaxOffsetMinutes) * 60;
+  // The bounds of the UTC instant for this offset; both lie far inside the 64-bit range.
+  const int64_t offsetMicros = int64_t{result.UtcOffsetSeconds} * MicrosPerSecond;
+  result.UnixMicros = std::clamp(time.UnixMicros, MinLocal - offsetMicros, MaxLocal - offsetMicros);
+  return result;
 }
 
 }  // namespace engine

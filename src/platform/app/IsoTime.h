@@ -23,4 +23,10 @@ std::optional<DeviceTime> ParseIso8601(std::string_view text, std::string* error
 // Formats as "YYYY-MM-DDTHH:MM:SS.ffffff+HH:MM" in local wall time.
 std::string FormatIso8601(const DeviceTime& time);
 
+// The moment kept within what a date text holds: the offset in whole minutes, at most
+// 23:59 either way (toward zero), and the local wall time within the years 0001 to 9999
+// (the nearest end of that range otherwise). Every result formats to a text that parses
+// back to it.
+DeviceTime ClampToCalendar(const DeviceTime& time);
+
 }  // namespace engine

@@ -99,7 +99,8 @@ class StoredNotifications final : public LocalNotificationService {
     Json j = Json::array();
     for (const LocalNotification& n : list) {
       j.push_back({{"Id", n.Id},
-                   {"FireTime", FormatIso8601(n.FireTime)},
+                   // Past the year 9999 a time has no text that reads back: it fires at the end of 9999.
+                   {"FireTime", FormatIso8601(ClampToCalendar(n.FireTime))},
                    {"Title", n.Title},
                    {"Text", n.Text},
                    {"Profile", n.Profile},
