@@ -121,7 +121,9 @@ TEST_F(StreetControlerTest, TheSpanFollowsTheDogToAnyDistanceOnRecycledBlocks) {
   street->ResetStreetBlock();
   for (const auto& [index, block] : street->StreetBlocks) {
     EXPECT_EQ(block->activeSelf(), index <= 2) << index;
-    if (index <= 2) EXPECT_THAT(block->name, HasSubstr(models[index])) << index;
+    if (index <= 2) {
+      EXPECT_THAT(block->name, HasSubstr(models[index])) << index;
+    }
   }
   for (int32_t i = 0; i < 3; ++i) {
     ASSERT_NE(Block(i), nullptr) << i;
