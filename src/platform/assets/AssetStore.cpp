@@ -221,9 +221,11 @@ bool ReadCatalog(const std::string& path, CatalogEntries& out, std::string& erro
 // while it is in flight. Each request still has its own job and completes at its own
 // place in the queue, so results arrive in the order they would if each read its file;
 // the worker reads the file for the first job only and hands the others that result.
+// Set by the main thread before the first job is queued (an asset still in use), else
+// by the worker.
 struct Flight {
-  bool decoded = false;  // worker only
-  DecodedAsset result;   // worker only
+  bool decoded = false;
+  DecodedAsset result;
 };
 
 struct AssetStore::Impl {
@@ -253,6 +255,9 @@ struct AssetStore::Impl {
   // result has reached the main thread. Main thread only.
   using FlightKey = std::tuple<std::string, std::string, AssetKind>;
   std::map<FlightKey, std::shared_ptr<Flight>> flights;
+  // What the last decode of each gave, while anyone still holds it: a later request
+  // gets that one rather than a second copy. Main thread only.
+  std::map<FlightKey, std::weak_ptr<Asset>> inUse;
 
   // The first location the map lists for an address; null when it lists none.
   const std::string* FirstLocation(const std::string& address) const {
@@ -321,9 +326,10 @@ struct AssetStore::Impl {
                    path = std::move(job.path), address = std::move(job.address), session = std::move(job.session),
                    flight = std::move(job.flight), key = std::move(job.key)]() mutable {
         if (key && !alive.expired()) {
-          // Later requests read the file again (the caches above keep what they need).
+          // Later requests start a load of their own.
           const auto it = flights.find(*key);
           if (it != flights.end() && it->second == flight) flights.erase(it);
+          if (result.asset) inUse[*key] = result.asset;
         }
         flight.reset();
         if (isTemplate && result.asset && !state->released) {
@@ -546,6 +552,10 @@ std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrL
   std::shared_ptr<Flight>& flight = flights[key];
   if (!flight) {
     flight = std::make_shared<Flight>();
+    if (const auto kept = inUse.find(key); kept != inUse.end()) {
+      flight->result.asset = kept->second.lock();
+      flight->decoded = flight->result.asset != nullptr;
+    }
     job.key = std::move(key);
   }
   job.flight = flight;

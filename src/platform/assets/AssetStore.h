@@ -95,7 +95,8 @@ class AssetStore {
   // Starts one load: by address, or by a location taken from the catalog. A load of an
   // address (and kind) already in flight joins it: the file is read and decoded once,
   // and every request completes, on the main thread, where it would on its own, with
-  // the same asset (a template is parsed for each) or the same failure.
+  // the same asset (a template is parsed for each) or the same failure. A later load
+  // gets the asset the last one gave while anyone still holds it.
   LoadHandle Load(const std::string& addressOrLocation, AssetKind kind);
   BatchHandle LoadBatch(const std::vector<std::string>& locations, AssetKind kind);
 

@@ -528,11 +528,20 @@ TEST_F(AssetStoreTest, RequestsForAnAddressInFlightShareOneDecode) {
   EXPECT_EQ(asTexture.Result(), nullptr);
   EXPECT_NE(asTexture.Error().find("not a readable image"), std::string::npos) << asTexture.Error();
 
-  // Once loaded, a new request reads the file again: keeping it is for the caches above.
+  // Once loaded, a new request gets the same atlas while anyone holds it, still on the
+  // next frame; once everyone has let go it reads the file again.
   LoadHandle later = store->Load("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
+  EXPECT_FALSE(later.IsDone());
   StepFrames(1);
-  ASSERT_NE(later.Result(), nullptr);
-  EXPECT_NE(later.Result(), atlases[0].Result());
+  EXPECT_EQ(later.Result(), atlases[0].Result());
+  EXPECT_EQ(store->Decodes("Assets/UI/UIAtlas.atlas"), 1u);
+  std::weak_ptr<Asset> first = later.Result();
+  later.Release();
+  for (LoadHandle& load : atlases) load.Release();
+  EXPECT_TRUE(first.expired());
+  LoadHandle fresh = store->Load("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
+  StepFrames(1);
+  ASSERT_NE(fresh.Result(), nullptr);
   EXPECT_EQ(store->Decodes("Assets/UI/UIAtlas.atlas"), 2u);
   store->SetLockstep(false);
 }
