@@ -209,28 +209,30 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
   EXPECT_EQ(dog->address, "Assets/Prefab/Dog.prefab");
 }
 
+// Broken input of every kind, and the reason its failure gives.
+const struct BadFile {
+  const char* Address;
+  AssetKind Kind;
+  const char* Reason;
+} kBadFiles[] = {
+    {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
+    {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
+    {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
+    {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
+    {"Assets/UI/Outside.atlas", AssetKind::Atlas,
+     "Outside.atlas: sprite \"Coin\": rect [1, 1, 2, 1] leaves the 2x2 texture UIAtlas.png"},
+    {"Assets/UI/NoTexture.atlas", AssetKind::Atlas, "NoTexture.atlas: its texture Gone.png: cannot read"},
+    {"Assets/Data/BadKeys.asset", AssetKind::DataObject, "BadKeys.asset: key 1: needs numbers"},
+    {"Assets/Data/NoType.asset", AssetKind::DataObject, "NoType.asset: a data object needs a \"type\""},
+    {"Assets/Font/Gone.ttf", AssetKind::Font, "Gone.ttf: font file"},
+    {"Assets/Prefab/Broken.prefab", AssetKind::Template, "Broken.prefab"},
+    {"Assets/Nowhere.txt", AssetKind::Text, "not in the address map: Assets/Nowhere.txt"},
+};
+
 TEST_F(AssetStoreTest, BadInputFailsWithAReasonNamingTheFile) {
   ExpectErrors();
   Open();
-  const struct {
-    const char* Address;
-    AssetKind Kind;
-    const char* Reason;
-  } cases[] = {
-      {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
-      {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
-      {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
-      {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
-      {"Assets/UI/Outside.atlas", AssetKind::Atlas,
-       "Outside.atlas: sprite \"Coin\": rect [1, 1, 2, 1] leaves the 2x2 texture UIAtlas.png"},
-      {"Assets/UI/NoTexture.atlas", AssetKind::Atlas, "NoTexture.atlas: its texture Gone.png: cannot read"},
-      {"Assets/Data/BadKeys.asset", AssetKind::DataObject, "BadKeys.asset: key 1: needs numbers"},
-      {"Assets/Data/NoType.asset", AssetKind::DataObject, "NoType.asset: a data object needs a \"type\""},
-      {"Assets/Font/Gone.ttf", AssetKind::Font, "Gone.ttf: font file"},
-      {"Assets/Prefab/Broken.prefab", AssetKind::Template, "Broken.prefab"},
-      {"Assets/Nowhere.txt", AssetKind::Text, "not in the address map: Assets/Nowhere.txt"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kBadFiles) {
     SCOPED_TRACE(c.Address);
     log.Clear();
     LoadHandle load = store->Load(c.Address, c.Kind);
@@ -549,16 +551,7 @@ TEST_F(AssetStoreTest, RequestsForAnAddressInFlightShareOneDecode) {
 TEST_F(AssetStoreTest, AFailedLoadReportsToEveryJoinedRequest) {
   ExpectErrors();
   Open();
-  const struct {
-    const char* Address;
-    AssetKind Kind;
-    const char* Reason;
-  } cases[] = {
-      {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
-      {"Assets/UI/NoTexture.atlas", AssetKind::Atlas, "NoTexture.atlas: its texture Gone.png: cannot read"},
-      {"Assets/Prefab/Broken.prefab", AssetKind::Template, "Broken.prefab"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kBadFiles) {
     SCOPED_TRACE(c.Address);
     log.Clear();
     std::vector<LoadHandle> loads;
@@ -569,7 +562,7 @@ TEST_F(AssetStoreTest, AFailedLoadReportsToEveryJoinedRequest) {
       engine.Routines().Start(AwaitLoad(loads.back(), &awaited[i], &resumed));
     }
     ASSERT_TRUE(StepUntilDone(BatchHandle(loads)));
-    EXPECT_EQ(store->Decodes(c.Address), 1u);
+    EXPECT_EQ(store->Decodes(c.Address), store->FileOf(c.Address).empty() ? 0u : 1u);
     EXPECT_EQ(resumed, 5);
     for (size_t i = 0; i < loads.size(); ++i) {
       EXPECT_EQ(awaited[i], nullptr) << i;
