@@ -8,10 +8,14 @@
 // they go, each waiting for the loads asked for so far: lockstep). Beside it, in the
 // same run, the floor: opening the headless host alone (the offscreen window and its GL
 // context). The counters give the last iteration's frames, its time to the end of the
-// start-up and the time of the drawn frame.
+// start-up and the time of the drawn frame, how often the files that many screens ask
+// for (the UI atlas, the localization table, the popup frame) were read, and the
+// process's peak resident memory so far (run one case alone to read it for that case).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -70,6 +74,9 @@ void BM_Boot_ToHomeScreen(benchmark::State& state) {
   uint64_t frames = 0;
   double bootSeconds = 0.0;
   double frameSeconds = 0.0;
+  const char* const shared[] = {"Assets/Atlases/UIAtlas.atlas", "Assets/Table/LocalizationTable.json",
+                                "Assets/Templates/Element/PopupFrame.prefab"};
+  size_t reads[std::size(shared)] = {};
   for (auto _ : state) {
     // What a new process starts with, and what its host tells it.
     engine::ResetProcessState();
@@ -112,6 +119,7 @@ void BM_Boot_ToHomeScreen(benchmark::State& state) {
       const double total = SecondsSince(start);
       state.SetIterationTime(total);
       frameSeconds = total - bootSeconds;
+      for (size_t i = 0; i < std::size(shared); ++i) reads[i] = assets.Decodes(shared[i]);
       assets.SetLockstep(false);
     }
     engine::PlayerPrefs::Close();
@@ -120,6 +128,12 @@ void BM_Boot_ToHomeScreen(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["boot_ms"] = bootSeconds * 1e3;
   state.counters["frame_ms"] = frameSeconds * 1e3;
+  state.counters["atlas_reads"] = static_cast<double>(reads[0]);
+  state.counters["table_reads"] = static_cast<double>(reads[1]);
+  state.counters["frame_reads"] = static_cast<double>(reads[2]);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   engine::ResetProcessState();
   engine::Log::SetConsole(true);
 }

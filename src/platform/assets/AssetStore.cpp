@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/assets/AssetDecode.h"
@@ -216,6 +217,17 @@ bool ReadCatalog(const std::string& path, CatalogEntries& out, std::string& erro
 
 }  // namespace
 
+// One decode of an address, shared by every request for it (of the same kind) made
+// while it is in flight. Each request still has its own job and completes at its own
+// place in the queue, so results arrive in the order they would if each read its file;
+// the worker reads the file for the first job only and hands the others that result.
+// Set by the main thread before the first job is queued (an asset still in use), else
+// by the worker.
+struct Flight {
+  bool decoded = false;
+  DecodedAsset result;
+};
+
 struct AssetStore::Impl {
   struct Job {
     std::shared_ptr<LoadState> state;
@@ -224,6 +236,8 @@ struct AssetStore::Impl {
     std::string path;
     int face = 0;
     std::shared_ptr<LoadSession> session;  // a template included by another one
+    std::shared_ptr<Flight> flight;         // shared with the requests that joined it
+    std::optional<std::tuple<std::string, std::string, AssetKind>> key;  // set on the request that started it
   };
 
   explicit Impl(Engine& e) : engine(e) {}
@@ -237,6 +251,13 @@ struct AssetStore::Impl {
   CatalogEntries catalog;
   std::unordered_map<std::string, size_t> byAddress;   // -> catalog index
   std::unordered_map<std::string, size_t> byLocation;  // -> catalog index
+  // The decodes in flight by address, location and kind; one leaves once its first
+  // result has reached the main thread. Main thread only.
+  using FlightKey = std::tuple<std::string, std::string, AssetKind>;
+  std::map<FlightKey, std::shared_ptr<Flight>> flights;
+  // What the last decode of each gave, while anyone still holds it: a later request
+  // gets that one rather than a second copy. Main thread only.
+  std::map<FlightKey, std::weak_ptr<Asset>> inUse;
 
   // The first location the map lists for an address; null when it lists none.
   const std::string* FirstLocation(const std::string& address) const {
@@ -255,6 +276,7 @@ struct AssetStore::Impl {
   bool lockstep = false;
   std::condition_variable idle;      // signalled when the queue runs dry
   std::thread worker;  // started by the first load
+  std::unordered_map<std::string, size_t> decodes;  // address -> files read for it
 
   // Starts one load; `then`, when given, runs as it completes (its failure is not logged).
   std::shared_ptr<LoadState> Start(const std::string& addressOrLocation, AssetKind kind,
@@ -290,12 +312,26 @@ struct AssetStore::Impl {
         working = true;
       }
       const bool isTemplate = job.kind == AssetKind::Template;
-      DecodedAsset result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
-      // The state moves into the posted work: this thread never holds the last reference,
-      // so a load's state is only ever touched (and freed) on the main thread.
+      Flight& shared = *job.flight;
+      if (!shared.decoded) {
+        shared.result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
+        shared.decoded = true;
+        std::lock_guard lock(mutex);
+        ++decodes[job.address];
+      }
+      DecodedAsset result = shared.result;
+      // The state and the flight move into the posted work: this thread never holds the
+      // last reference, so they are only ever touched (and freed) on the main thread.
       engine.Post([this, alive = aliveToken, state = std::move(job.state), result = std::move(result), isTemplate,
-                   path = std::move(job.path), address = std::move(job.address),
-                   session = std::move(job.session)]() mutable {
+                   path = std::move(job.path), address = std::move(job.address), session = std::move(job.session),
+                   flight = std::move(job.flight), key = std::move(job.key)]() mutable {
+        if (key && !alive.expired()) {
+          // Later requests start a load of their own.
+          const auto it = flights.find(*key);
+          if (it != flights.end() && it->second == flight) flights.erase(it);
+          if (result.asset) inUse[*key] = result.asset;
+        }
+        flight.reset();
         if (isTemplate && result.asset && !state->released) {
           result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
           auto prefab = std::static_pointer_cast<Prefab>(result.asset);
@@ -510,6 +546,19 @@ std::shared_ptr<LoadState> AssetStore::Impl::Start(const std::string& addressOrL
   job.address = address;
   job.path = Resolve(location);
   job.face = SplitFace(location).second;
+  // Only the file's contents are shared: a template is parsed, and its parts loaded,
+  // for each request in its own session, so no load ever waits on another one.
+  Impl::FlightKey key{address, location, kind};
+  std::shared_ptr<Flight>& flight = flights[key];
+  if (!flight) {
+    flight = std::make_shared<Flight>();
+    if (const auto kept = inUse.find(key); kept != inUse.end()) {
+      flight->result.asset = kept->second.lock();
+      flight->decoded = flight->result.asset != nullptr;
+    }
+    job.key = std::move(key);
+  }
+  job.flight = flight;
   job.session = std::move(session);
   Enqueue(std::move(job));
   return state;
@@ -535,6 +584,12 @@ BatchHandle AssetStore::LoadBatch(const std::vector<std::string>& locations, Ass
 size_t AssetStore::InFlight() const { return impl_->counts->inFlight; }
 
 size_t AssetStore::Resident() const { return impl_->counts->resident; }
+
+size_t AssetStore::Decodes(const std::string& address) const {
+  std::lock_guard lock(impl_->mutex);
+  const auto it = impl_->decodes.find(address);
+  return it == impl_->decodes.end() ? 0 : it->second;
+}
 
 AssetKind AssetStore::KindOf(const std::string& address) {
   std::string ext = fs::path(address).extension().string();

@@ -92,7 +92,11 @@ class AssetStore {
   // (a location "file.ttc#2" is face 2); null when the map does not list the address.
   std::shared_ptr<FontAsset> FontAt(const std::string& address) const;
 
-  // Starts one load: by address, or by a location taken from the catalog.
+  // Starts one load: by address, or by a location taken from the catalog. A load of an
+  // address (and kind) already in flight joins it: the file is read and decoded once,
+  // and every request completes, on the main thread, where it would on its own, with
+  // the same asset (a template is parsed for each) or the same failure. A later load
+  // gets the asset the last one gave while anyone still holds it.
   LoadHandle Load(const std::string& addressOrLocation, AssetKind kind);
   BatchHandle LoadBatch(const std::vector<std::string>& locations, AssetKind kind);
 
@@ -103,8 +107,10 @@ class AssetStore {
 
   // Loads that have not completed yet.
   size_t InFlight() const;
-  // Assets kept resident by unreleased handles.
+  // Assets kept resident by unreleased handles (joined loads count once each).
   size_t Resident() const;
+  // How often the worker has read and decoded the file of an address.
+  size_t Decodes(const std::string& address) const;
 
   // The kind an address's extension implies (".prefab" template, ".atlas" atlas, ".glb"
   // model, ...).

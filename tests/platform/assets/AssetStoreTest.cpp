@@ -15,6 +15,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/EngineFixture.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Routines.h"
 #include "platform/core/Task.h"
 
@@ -208,28 +209,30 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
   EXPECT_EQ(dog->address, "Assets/Prefab/Dog.prefab");
 }
 
+// Broken input of every kind, and the reason its failure gives.
+const struct BadFile {
+  const char* Address;
+  AssetKind Kind;
+  const char* Reason;
+} kBadFiles[] = {
+    {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
+    {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
+    {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
+    {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
+    {"Assets/UI/Outside.atlas", AssetKind::Atlas,
+     "Outside.atlas: sprite \"Coin\": rect [1, 1, 2, 1] leaves the 2x2 texture UIAtlas.png"},
+    {"Assets/UI/NoTexture.atlas", AssetKind::Atlas, "NoTexture.atlas: its texture Gone.png: cannot read"},
+    {"Assets/Data/BadKeys.asset", AssetKind::DataObject, "BadKeys.asset: key 1: needs numbers"},
+    {"Assets/Data/NoType.asset", AssetKind::DataObject, "NoType.asset: a data object needs a \"type\""},
+    {"Assets/Font/Gone.ttf", AssetKind::Font, "Gone.ttf: font file"},
+    {"Assets/Prefab/Broken.prefab", AssetKind::Template, "Broken.prefab"},
+    {"Assets/Nowhere.txt", AssetKind::Text, "not in the address map: Assets/Nowhere.txt"},
+};
+
 TEST_F(AssetStoreTest, BadInputFailsWithAReasonNamingTheFile) {
   ExpectErrors();
   Open();
-  const struct {
-    const char* Address;
-    AssetKind Kind;
-    const char* Reason;
-  } cases[] = {
-      {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
-      {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
-      {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
-      {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
-      {"Assets/UI/Outside.atlas", AssetKind::Atlas,
-       "Outside.atlas: sprite \"Coin\": rect [1, 1, 2, 1] leaves the 2x2 texture UIAtlas.png"},
-      {"Assets/UI/NoTexture.atlas", AssetKind::Atlas, "NoTexture.atlas: its texture Gone.png: cannot read"},
-      {"Assets/Data/BadKeys.asset", AssetKind::DataObject, "BadKeys.asset: key 1: needs numbers"},
-      {"Assets/Data/NoType.asset", AssetKind::DataObject, "NoType.asset: a data object needs a \"type\""},
-      {"Assets/Font/Gone.ttf", AssetKind::Font, "Gone.ttf: font file"},
-      {"Assets/Prefab/Broken.prefab", AssetKind::Template, "Broken.prefab"},
-      {"Assets/Nowhere.txt", AssetKind::Text, "not in the address map: Assets/Nowhere.txt"},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : kBadFiles) {
     SCOPED_TRACE(c.Address);
     log.Clear();
     LoadHandle load = store->Load(c.Address, c.Kind);
@@ -344,9 +347,13 @@ TEST_F(AssetStoreTest, ReleaseLetsGoOfResidentAssets) {
 }
 
 TEST_F(AssetStoreTest, DroppingTheStoreWithLoadsInFlightIsClean) {
+  // Files of their own: loads of one file would share a single read and finish at once.
+  for (int i = 0; i < 200; ++i) Add("Assets/UI/Pixels" + std::to_string(i) + ".png", kPng);
   Open();
   std::vector<LoadHandle> loads;
-  for (int i = 0; i < 200; ++i) loads.push_back(store->Load("Assets/UI/Pixels.png", AssetKind::Texture));
+  for (int i = 0; i < 200; ++i) {
+    loads.push_back(store->Load("Assets/UI/Pixels" + std::to_string(i) + ".png", AssetKind::Texture));
+  }
   std::shared_ptr<Asset> awaited = std::make_shared<TextAsset>();
   int resumed = 0;
   engine.Routines().Start(AwaitLoad(loads.back(), &awaited, &resumed));
@@ -474,6 +481,125 @@ TEST_F(AssetStoreTest, GeneratedCatalogMapsEveryFileAndTheFonts) {
     EXPECT_EQ(font->faceIndex, f.Face);
   }
 #endif
+}
+
+// Requests made together for one file: the worker reads it once, every request still
+// completes on the next frame with the one asset, and other files are not held up.
+TEST_F(AssetStoreTest, RequestsForAnAddressInFlightShareOneDecode) {
+  ExpectErrors();
+  Open();
+  store->SetLockstep(true);  // each load completes on the frame after it was asked for
+  std::vector<LoadHandle> atlases;
+  std::vector<LoadHandle> pixels;
+  for (int i = 0; i < 12; ++i) {
+    atlases.push_back(store->Load("Assets/UI/UIAtlas.atlas", AssetKind::Atlas));
+    pixels.push_back(store->Load("Assets/UI/Pixels.png", AssetKind::Texture));
+  }
+  // The same address by another location, or as another kind, is another load.
+  LoadHandle byAddress = store->Load("Assets/Text/Twice.txt", AssetKind::Text);
+  LoadHandle byLocation = store->Load("data/Text/Second.txt", AssetKind::Text);
+  LoadHandle asText = store->Load("Assets/Text/Hello.txt", AssetKind::Text);
+  LoadHandle asTexture = store->Load("Assets/Text/Hello.txt", AssetKind::Texture);
+  pixels[3].Release();  // one requester letting go leaves the others their asset
+  EXPECT_EQ(store->InFlight(), 28u);
+  StepFrames(1);
+  EXPECT_EQ(store->InFlight(), 0u);
+
+  for (const auto* loads : {&atlases, &pixels}) {
+    for (const LoadHandle& load : *loads) EXPECT_TRUE(load.IsDone());
+  }
+  EXPECT_EQ(store->Decodes("Assets/UI/UIAtlas.atlas"), 1u);
+  EXPECT_EQ(store->Decodes("Assets/UI/Pixels.png"), 1u);
+  ASSERT_NE(atlases[0].Result(), nullptr);
+  for (const LoadHandle& load : atlases) EXPECT_EQ(load.Result(), atlases[0].Result());
+  ASSERT_NE(pixels[0].Result(), nullptr);
+  EXPECT_EQ(pixels[3].Result(), nullptr);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i != 3) {
+      EXPECT_EQ(pixels[i].Result(), pixels[0].Result()) << i;
+    }
+  }
+  EXPECT_NE(pixels[0].Result(), std::static_pointer_cast<SpriteAtlas>(atlases[0].Result())->texture);
+  EXPECT_EQ(store->Resident(), 26u);  // every unreleased handle holds it: 12 + 11 + the three texts
+
+  EXPECT_EQ(store->Decodes("Assets/Text/Twice.txt"), 2u);
+  EXPECT_EQ(std::static_pointer_cast<TextAsset>(byAddress.Result())->text, "first");
+  EXPECT_EQ(std::static_pointer_cast<TextAsset>(byLocation.Result())->text, "second");
+  EXPECT_EQ(store->Decodes("Assets/Text/Hello.txt"), 2u);
+  EXPECT_EQ(std::static_pointer_cast<TextAsset>(asText.Result())->text, "hello");
+  EXPECT_EQ(asTexture.Result(), nullptr);
+  EXPECT_NE(asTexture.Error().find("not a readable image"), std::string::npos) << asTexture.Error();
+
+  // Once loaded, a new request gets the same atlas while anyone holds it, still on the
+  // next frame; once everyone has let go it reads the file again.
+  LoadHandle later = store->Load("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
+  EXPECT_FALSE(later.IsDone());
+  StepFrames(1);
+  EXPECT_EQ(later.Result(), atlases[0].Result());
+  EXPECT_EQ(store->Decodes("Assets/UI/UIAtlas.atlas"), 1u);
+  std::weak_ptr<Asset> first = later.Result();
+  later.Release();
+  for (LoadHandle& load : atlases) load.Release();
+  EXPECT_TRUE(first.expired());
+  LoadHandle fresh = store->Load("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
+  StepFrames(1);
+  ASSERT_NE(fresh.Result(), nullptr);
+  EXPECT_EQ(store->Decodes("Assets/UI/UIAtlas.atlas"), 2u);
+  store->SetLockstep(false);
+}
+
+TEST_F(AssetStoreTest, AFailedLoadReportsToEveryJoinedRequest) {
+  ExpectErrors();
+  Open();
+  for (const auto& c : kBadFiles) {
+    SCOPED_TRACE(c.Address);
+    log.Clear();
+    std::vector<LoadHandle> loads;
+    std::vector<std::shared_ptr<Asset>> awaited(5, std::make_shared<TextAsset>());
+    int resumed = 0;
+    for (size_t i = 0; i < awaited.size(); ++i) {
+      loads.push_back(store->Load(c.Address, c.Kind));
+      engine.Routines().Start(AwaitLoad(loads.back(), &awaited[i], &resumed));
+    }
+    ASSERT_TRUE(StepUntilDone(BatchHandle(loads)));
+    EXPECT_EQ(store->Decodes(c.Address), store->FileOf(c.Address).empty() ? 0u : 1u);
+    EXPECT_EQ(resumed, 5);
+    for (size_t i = 0; i < loads.size(); ++i) {
+      EXPECT_EQ(awaited[i], nullptr) << i;
+      EXPECT_NE(loads[i].Error().find(c.Reason), std::string::npos) << loads[i].Error();
+    }
+    // Each requester's failure is logged, as it was when each read the file.
+    EXPECT_EQ(log.Count(LogLevel::Error, c.Reason), 5);
+    store.reset();  // a fresh store for the next case counts from zero
+    Open();
+  }
+}
+
+// Templates that include one frame, asked for together: the frame's file is read once,
+// and each template still gets its own parsed copy with the frame in it.
+TEST_F(AssetStoreTest, TemplatesIncludingOneFrameReadItOnce) {
+  Add("Assets/Prefab/Frame.prefab", R"({"name": "Frame", "children": [{"name": "Title"}]})");
+  const std::vector<std::string> popups = {"Assets/Prefab/Pause.prefab", "Assets/Prefab/Quit.prefab",
+                                           "Assets/Prefab/Earn.prefab"};
+  for (const std::string& popup : popups) {
+    Add(popup, R"({"name": "Popup", "children": [{"template": "Assets/Prefab/Frame.prefab"}]})");
+  }
+  Open();
+  std::vector<LoadHandle> loads;
+  for (const std::string& popup : popups) loads.push_back(store->Load(popup, AssetKind::Template));
+  loads.push_back(store->Load(popups[0], AssetKind::Template));
+  ASSERT_TRUE(StepUntilDone(BatchHandle(loads)));
+  EXPECT_EQ(store->Decodes("Assets/Prefab/Frame.prefab"), 1u);
+  EXPECT_EQ(store->Decodes(popups[0]), 1u);
+  for (const LoadHandle& load : loads) {
+    auto prefab = std::dynamic_pointer_cast<Prefab>(load.Result());
+    ASSERT_NE(prefab, nullptr) << load.Error();
+    EXPECT_TRUE(prefab->HasAllTemplates());
+    GameObject* popup = prefab->Instantiate();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->transform().childCount(), 1);
+    EXPECT_EQ(popup->transform().GetChild(0)->childCount(), 1);  // the frame with its title
+  }
 }
 
 }  // namespace
