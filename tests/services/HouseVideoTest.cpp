@@ -92,7 +92,7 @@ class HouseVideoTest : public content_test::ContentFixture {
 };
 
 TEST_F(HouseVideoTest, AVideoLoadsInItsTimeThenOpensRewardsAtTheEndInRealTimeAndClosesWithTheButton) {
-  Serve({.CardTemplate = kCard, .LoadSeconds = 1.0, .VideoSeconds = 5.0});
+  Serve({.CardTemplate = kCard, .LoadSeconds = 1.0, .VideoSeconds = 5.0, .FailLoads = {}});
   ad->Load();
   StepSeconds(0.95);
   EXPECT_FALSE(ad->IsLoaded());
@@ -133,7 +133,7 @@ TEST_F(HouseVideoTest, AVideoLoadsInItsTimeThenOpensRewardsAtTheEndInRealTimeAnd
 }
 
 TEST_F(HouseVideoTest, ClosingBeforeTheEndClosesWithoutAReward) {
-  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 5.0});
+  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 5.0, .FailLoads = {}});
   ASSERT_NO_FATAL_FAILURE(ShowLoaded());
   StepSeconds(2.0);
   PressClose();
@@ -150,9 +150,9 @@ TEST_F(HouseVideoTest, WhatCannotLoadOrShowSaysSo) {
     engine::HouseVideoSettings settings;
     std::vector<std::string> heard;
   } cases[] = {
-      {"a service without fill", {.CardTemplate = kCard, .LoadSeconds = 0.5, .FailLoads = "No fill."},
+      {"a service without fill", {.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 5.0, .FailLoads = "No fill."},
        {"failed to load: No fill.", "failed to show: no video is loaded"}},
-      {"a card without its close button", {.CardTemplate = kCardWithoutButton, .LoadSeconds = 0.5},
+      {"a card without its close button", {.CardTemplate = kCardWithoutButton, .LoadSeconds = 0.5, .VideoSeconds = 5.0, .FailLoads = {}},
        {"loaded", "failed to show: Assets/Templates/BareCard.prefab has no ButtonClose with a Button"}},
   };
   for (const auto& c : cases) {
@@ -172,7 +172,7 @@ TEST_F(HouseVideoTest, WhatCannotLoadOrShowSaysSo) {
 }
 
 TEST_F(HouseVideoTest, ADroppedAdRaisesNothingMoreAndTakesItsCardAway) {
-  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 1.0});
+  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 1.0, .FailLoads = {}});
   ASSERT_NO_FATAL_FAILURE(ShowLoaded());
   ad.reset();
   StepSeconds(2.0);
@@ -180,7 +180,7 @@ TEST_F(HouseVideoTest, ADroppedAdRaisesNothingMoreAndTakesItsCardAway) {
   EXPECT_THAT(heard, ElementsAre("loaded", "opening"));
 
   // Dropped while loading: the load never answers.
-  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5});
+  Serve({.CardTemplate = kCard, .LoadSeconds = 0.5, .VideoSeconds = 5.0, .FailLoads = {}});
   heard.clear();
   ad->Load();
   ad.reset();
