@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "economy/Usefull.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
@@ -20,12 +22,6 @@ using engine::PlayerPrefs;
 std::string AsideSuffix() {
   const LocalDateTime now = Usefull::Now();
   return ".unreadable-" + std::to_string(now.Ticks / 10'000'000);
-}
-
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
-  return out;
 }
 
 }  // namespace
@@ -73,12 +69,12 @@ PlayerData SLMaster::StartOver(const std::vector<std::string>& slotsWithText) {
     }
   }
   if (notKept.empty()) {
-    Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", Joined(kept));
+    Log::Error("Both saved copies are unreadable; kept as [{}]; starting a new record", fmt::join(kept, ", "));
   } else {
     Log::Error(
         "Both saved copies are unreadable; kept as [{0}]; could not keep [{1}], which no save writes over until it "
         "is kept; starting a new record",
-        Joined(kept), Joined(notKept));
+        fmt::join(kept, ", "), fmt::join(notKept, ", "));
   }
   return NewData();
 }
