@@ -21,6 +21,7 @@
 #include "content/RewardTable.h"
 #include "content/TableBase.h"
 #include "content/ValueTable.h"
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -125,9 +126,7 @@ fs::path AssetDir() {
 #ifdef DOGJUMP_ASSET_DIR
   candidates.emplace_back(DOGJUMP_ASSET_DIR);
 #endif
-  fs::path source(__FILE__);
-  if (source.is_relative()) source = fs::current_path() / source;
-  candidates.push_back(source.parent_path() / ".." / ".." / "assets");
+  candidates.push_back(test_support::SourceTree() / "assets");
   candidates.emplace_back("assets");
   candidates.emplace_back("../assets");
   candidates.emplace_back("../../assets");

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/SourceTree.h"
 
 namespace {
 
@@ -413,9 +414,7 @@ constexpr Allowed kAllowed[] = {
 };
 
 fs::path SourceDir() {
-  fs::path here(__FILE__);
-  if (here.is_relative()) here = fs::current_path() / here;
-  return (here.parent_path() / ".." / ".." / "src").lexically_normal();
+  return test_support::SourceTree() / "src";
 }
 
 TEST(StaticFieldScan, TheGameFoldersKeepTheirProcessStateOnTheFacility) {

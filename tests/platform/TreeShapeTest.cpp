@@ -11,12 +11,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "support/SourceTree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kSource = fs::path(__FILE__).parent_path().parent_path().parent_path() / "src";
+const fs::path kSource = test_support::SourceTree() / "src";
 
 // System headers of the wrapped libraries: window and input, GL, physics, preferences,
 // money, models, sound and text.

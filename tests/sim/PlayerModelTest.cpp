@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/PlayerModel.h"
+#include "support/SourceTree.h"
 
 namespace game {
 namespace {
@@ -60,9 +61,7 @@ TEST(PlayerModel, ReadsEveryPartOfAModel) {
 // folder the tests run in.
 std::filesystem::path BalanceFolder() {
   namespace fs = std::filesystem;
-  fs::path source(__FILE__);
-  if (source.is_relative()) source = fs::current_path() / source;
-  for (fs::path dir : {source.parent_path() / ".." / "..", fs::current_path()}) {
+  for (fs::path dir : {test_support::SourceTree(), fs::current_path()}) {
     for (; !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
       if (fs::is_regular_file(dir / "balance" / "casual.json")) return dir / "balance";
     }

@@ -42,11 +42,12 @@
 #include "services/SocialSdk.h"
 #include "ui/DpiSystem.h"
 #include "ui/UIStation.h"
+#include "support/SourceTree.h"
 
 namespace flow_test {
 
 inline std::string DataFile(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / name).lexically_normal().string();
+  return (test_support::SourceTree() / "tests/flow/data" / name).lexically_normal().string();
 }
 
 

@@ -21,6 +21,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Model.h"
+#include "support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -269,7 +270,7 @@ std::string ReadAll(const fs::path& path) {
 
 TEST_F(ColliderTest, ModelsBuildTheCollidersOfTheirNodes) {
   nlohmann::json doc =
-      nlohmann::json::parse(ReadAll(fs::path(__FILE__).parent_path().parent_path() / "render/data/BoxModel.gltf"));
+      nlohmann::json::parse(ReadAll(test_support::SourceTree() / "tests/platform/render/data/BoxModel.gltf"));
   doc["nodes"][0]["extras"] = {{"collider", "box"}, {"size", {2, 0, 2}}};  // broken: left out
   doc["nodes"][1]["extras"] = {{"socket", "head"}, {"collider", "box"}, {"size", {4, 1, 4}}, {"center", {0, -0.5, 0}}};
   std::string error;

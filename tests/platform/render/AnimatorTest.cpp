@@ -10,6 +10,7 @@
 #include "platform/core/EngineFixture.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Model.h"
+#include "support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -90,7 +91,7 @@ TEST(AnimationChannelTest, SamplesBetweenAndBeyondItsKeys) {
 class AnimatorTest : public engine_test::EngineFixture {
  protected:
   void SetUp() override {
-    std::ifstream in(fs::path(__FILE__).parent_path() / "data" / "BoxModel.gltf", std::ios::binary);
+    std::ifstream in(test_support::SourceTree() / "tests/platform/render/data/BoxModel.gltf", std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::string error;
     model_ = ModelAsset::Load(bytes, "BoxModel.gltf", error);

@@ -21,6 +21,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Model.h"
 #include "platform/render/RenderComponents.h"
+#include "support/SourceTree.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,7 @@ using nlohmann::json;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const fs::path kData = fs::path(__FILE__).parent_path() / "data";
+const fs::path kData = test_support::SourceTree() / "tests/platform/render/data";
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -14,6 +14,7 @@
 #include "ui/GUIBase.h"
 #include "ui/UIStation.h"
 #include "ui/eUI.h"
+#include "support/SourceTree.h"
 
 namespace game_test {
 
@@ -49,7 +50,7 @@ inline void RegisterSamplePopup() { engine::ComponentRegistry::Instance().Regist
 
 // The sample's file, for a test catalog.
 inline std::string SamplePopupFile() {
-  return (std::filesystem::path(__FILE__).parent_path() / "PopupSample.prefab").lexically_normal().string();
+  return (test_support::SourceTree() / "tests/ui/data/PopupSample.prefab").lexically_normal().string();
 }
 
 }  // namespace game_test
