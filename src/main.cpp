@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Host> host;
   if (opt.Headless) {
-    host = std::make_unique<HeadlessHost>(opt.Width, opt.Height);
+    host = std::make_unique<HeadlessHost>(opt.Width, opt.Height, opt.Gles);
   } else {
     if (!WindowHost::DisplayAvailable()) {
       std::fprintf(stderr,
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                    "./run --headless --seconds 5\n");
       return 2;
     }
-    host = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump");
+    host = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump", opt.Gles);
   }
   // One running game per data folder, or each would write its progress over the other's.
   DataFolderLock folderLock;
@@ -123,6 +123,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::string error; !host->Open(error)) {
+    // Headless, only a context asked for with --gles fails to open: without it the run
+    // goes on without drawing.
+    if (opt.Headless) {
+      std::fprintf(stderr, "dogjump: --gles: cannot draw headless (%s)\n", error.c_str());
+      return 2;
+    }
     std::fprintf(stderr,
                  "dogjump: cannot open a window (%s); to play without a window run it headless, e.g. "
                  "./run --headless --seconds 5\n",

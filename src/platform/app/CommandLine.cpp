@@ -173,6 +173,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   auto* outOption =
       app.add_option("--out", options.OutDir, "Where --simulate writes runs.csv, summary.json and plots")
           ->type_name("DIR");
+  app.add_flag("--gles", options.Gles, "Draw through an OpenGL ES 3.0 context, as phones do");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;

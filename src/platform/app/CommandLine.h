@@ -36,6 +36,7 @@ struct CommandLineOptions {
   // The balancing simulator: a player model's runs, written into OutDir.
   std::string SimulateModel;
   std::string OutDir;
+  bool Gles = false;  // draw through an OpenGL ES 3.0 context, as phones do
 };
 
 struct CommandLineResult {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/app/GlContext.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlDevice.h"
 
@@ -13,7 +14,7 @@ struct HeadlessHost::Gl {
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlDevice> device;
 
-  bool Make(int width, int height, std::string& error) {
+  bool Make(int width, int height, bool gles, std::string& error) {
     // Offscreen whatever the environment says: no display server is involved.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -22,16 +23,14 @@ struct HeadlessHost::Gl {
       return false;
     }
     sdlStarted = true;
+    // Before the library loads: the profile picks which GL library goes with EGL.
+    RequestGlContext(gles);
     // Held until the end, so that the driver stays loaded while the window comes and goes.
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
       error = SDL_GetError();
       return false;
     }
     glLoaded = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     window = SDL_CreateWindow("dogjump", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
       error = SDL_GetError();
@@ -39,10 +38,11 @@ struct HeadlessHost::Gl {
     }
     context = SDL_GL_CreateContext(window);
     if (!context) {
-      error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+      error = SDL_GetError();
       return false;
     }
     SDL_GL_MakeCurrent(window, context);
+    if (!CheckGlContext(gles, "Headless", width, height, error)) return false;
     device = std::make_unique<GlDevice>();
     device->drawOnDemand = true;
     return true;
@@ -62,14 +62,20 @@ struct HeadlessHost::Gl {
   }
 };
 
-HeadlessHost::HeadlessHost(int width, int height) : width_(width), height_(height) {}
+HeadlessHost::HeadlessHost(int width, int height, bool gles) : width_(width), height_(height), gles_(gles) {}
 
 HeadlessHost::~HeadlessHost() = default;
 
-bool HeadlessHost::Open(std::string&) {
+bool HeadlessHost::Open(std::string& error) {
   gl_ = std::make_unique<Gl>();
-  if (std::string why; !gl_->Make(width_, height_, why)) {
+  if (std::string why; !gl_->Make(width_, height_, gles_, why)) {
     gl_.reset();
+    why = std::string(GlContextName(gles_)) + " context: " + why;
+    // Asked for the phones' API, a run on another one (or none) would prove nothing.
+    if (gles_) {
+      error = why;
+      return false;
+    }
     Log::Warning("Headless drawing is off ({}); screenshots cannot be written", why);
     return true;
   }

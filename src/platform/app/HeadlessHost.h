@@ -11,10 +11,11 @@ namespace engine {
 // It draws into a hidden window of SDL's offscreen video driver, with a GL context on
 // Mesa (no X server needed), at the screen size; only frames that are captured are
 // drawn, so a headless run stays fast. If that context cannot be made it logs one
-// warning and runs without drawing.
+// warning and runs without drawing; an OpenGL ES context (gles) that cannot be made
+// fails Open instead.
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(int width = 540, int height = 960);
+  explicit HeadlessHost(int width = 540, int height = 960, bool gles = false);
   ~HeadlessHost() override;
 
   bool Open(std::string& error) override;
@@ -32,6 +33,7 @@ class HeadlessHost final : public Host {
   struct Gl;
   int width_;
   int height_;
+  bool gles_;
   uint64_t frames_ = 0;
   std::unique_ptr<Gl> gl_;
 };

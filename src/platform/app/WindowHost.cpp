@@ -1,11 +1,11 @@
 #include "platform/app/WindowHost.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/app/GlContext.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/SdlKeyMap.h"
@@ -17,6 +17,7 @@ struct WindowHost::Impl {
   int width;
   int height;
   std::string title;
+  bool gles = false;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlDevice> device;
@@ -37,7 +38,8 @@ struct WindowHost::Impl {
   }
 };
 
-WindowHost::WindowHost(int width, int height, std::string title) : impl_(std::make_unique<Impl>()) {
+WindowHost::WindowHost(int width, int height, std::string title, bool gles) : impl_(std::make_unique<Impl>()) {
+  impl_->gles = gles;
   impl_->width = width;
   impl_->height = height;
   impl_->title = std::move(title);
@@ -81,11 +83,8 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   impl_->sdlStarted = true;
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  RequestGlContext(impl_->gles);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   impl_->window = SDL_CreateWindow(impl_->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, impl_->width,
                                    impl_->height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!impl_->window) {
@@ -94,14 +93,15 @@ bool WindowHost::Open(std::string& error) {
   }
   impl_->context = SDL_GL_CreateContext(impl_->window);
   if (!impl_->context) {
-    error = std::string("OpenGL 3.3 context: ") + SDL_GetError();
+    error = std::string(GlContextName(impl_->gles)) + " context: " + SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  if (!CheckGlContext(impl_->gles, "Window", impl_->width, impl_->height, error)) {
+    error = std::string(GlContextName(impl_->gles)) + " context: " + error;
+    return false;
+  }
   if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
-  Log::Info("Window {}x{}, OpenGL {} ({})", impl_->width, impl_->height,
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   impl_->device = std::make_unique<GlDevice>();
   impl_->frequency = SDL_GetPerformanceFrequency();
   impl_->lastFrameTicks = SDL_GetPerformanceCounter();

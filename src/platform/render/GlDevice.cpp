@@ -25,11 +25,12 @@ namespace {
 
 GlDevice* g_device = nullptr;
 
-#if defined(__ANDROID__)
-constexpr const char* kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
-#else
-constexpr const char* kPrelude = "#version 330 core\n";
-#endif
+// The version line (and, on OpenGL ES, the precision that ES leaves unset for fragment
+// floats and lowers for ints and samplers) put in front of every shader body, chosen by
+// the context the device runs on.
+constexpr std::string_view kDesktopPrelude = "#version 330 core\n";
+constexpr std::string_view kGlesPrelude =
+    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
 struct Vertex {
   float position[3];
@@ -58,11 +59,10 @@ std::string InfoLog(GLuint object, bool program) {
   return text;
 }
 
-GLuint CompileStage(std::string_view name, GLenum stage, std::string_view body) {
+GLuint CompileStage(std::string_view name, GLenum stage, std::string_view prelude, std::string_view body) {
   const GLuint shader = glCreateShader(stage);
-  const std::array<const GLchar*, 2> parts{kPrelude, body.data()};
-  const std::array<GLint, 2> lengths{static_cast<GLint>(std::char_traits<char>::length(kPrelude)),
-                                     static_cast<GLint>(body.size())};
+  const std::array<const GLchar*, 2> parts{prelude.data(), body.data()};
+  const std::array<GLint, 2> lengths{static_cast<GLint>(prelude.size()), static_cast<GLint>(body.size())};
   glShaderSource(shader, 2, parts.data(), lengths.data());
   glCompileShader(shader);
   GLint ok = GL_FALSE;
@@ -248,7 +248,7 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
   glUseProgram(0);
 }
 
-GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
+GlDevice::GlDevice() : impl_(std::make_unique<Impl>()), gles_(!epoxy_is_desktop_gl()) {
   if (g_device) Log::Warning("A second GL device was made; the new one is current");
   g_device = this;
   const uint8_t white[4] = {255, 255, 255, 255};
@@ -281,8 +281,9 @@ GlDevice::~GlDevice() {
 GlDevice* GlDevice::Current() { return g_device; }
 
 uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
-  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexBody);
-  const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, fragmentBody);
+  const std::string_view prelude = gles_ ? kGlesPrelude : kDesktopPrelude;
+  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, prelude, vertexBody);
+  const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, prelude, fragmentBody);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -452,7 +453,12 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClearDepth(1.0);
+  // ES has only the float form; desktop 3.3 only the double one.
+  if (gles_) {
+    glClearDepthf(1.0f);
+  } else {
+    glClearDepth(1.0);
+  }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)

@@ -35,8 +35,13 @@ class GlDevice {
   // A headless host draws only the frames someone asked for (screenshots).
   bool drawOnDemand = false;
 
-  // Compiles and links a program from shader bodies (a version line and precision are
-  // put in front). Errors are logged with the shader's name; 0 on failure.
+  // True on an OpenGL ES context, false on desktop OpenGL: what ES lacks (timer
+  // queries, glClearDepth, polygon modes, border colours) takes another path there.
+  bool IsGles() const { return gles_; }
+
+  // Compiles and links a program from shader bodies (the context's version line, and on
+  // ES the precision, are put in front). Errors are logged with the shader's name; 0 on
+  // failure.
   uint32_t CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody);
 
   // The GL texture of an image, uploaded on first use (and its glTexture set); a 1x1
@@ -63,6 +68,7 @@ class GlDevice {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   uint32_t white_ = 0;
+  bool gles_ = false;
 };
 
 }  // namespace engine

@@ -27,6 +27,7 @@ TEST(CommandLineTest, DefaultsWithNoArguments) {
   EXPECT_TRUE(o.Screenshots.empty());
   EXPECT_TRUE(o.AudioOut.empty()) << "no capture: a headless run mixes nothing";
   EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::House);
+  EXPECT_FALSE(o.Gles) << "desktop OpenGL unless asked";
 }
 
 TEST(CommandLineTest, ParsesEveryOption) {
@@ -56,7 +57,8 @@ TEST(CommandLineTest, ParsesEveryOption) {
                                           "run.wav",
                                           "--notifications",
                                           "--ads",
-                                          "none"});
+                                          "none",
+                                          "--gles"});
   ASSERT_FALSE(result.Exit) << result.Message;
   const CommandLineOptions& o = result.Options;
   EXPECT_TRUE(o.Headless);
@@ -82,6 +84,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
   EXPECT_EQ(o.AudioOut, "run.wav");
   EXPECT_TRUE(o.Notifications);
   EXPECT_EQ(o.Ads, CommandLineOptions::AdsService::None);
+  EXPECT_TRUE(o.Gles);
 }
 
 TEST(CommandLineTest, AcceptsBoundaryValues) {
