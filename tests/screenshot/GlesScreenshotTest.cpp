@@ -93,8 +93,7 @@ TEST(GlesScreenshotTest, WithoutAnEsContextTheRunStopsAndSaysWhy) {
                                     " --headless --gles --frames 3 --data-dir " + ArtefactPath("gles_none_data"),
                                 output);
   EXPECT_EQ(status, 2) << output;
-  EXPECT_NE(output.find("dogjump: --gles: cannot draw headless (OpenGL ES 3.0 context"), std::string::npos)
-      << output;
+  EXPECT_NE(output.find("dogjump: --gles: cannot draw headless (OpenGL ES 3.0 context"), std::string::npos) << output;
   EXPECT_EQ(output.find("Run ended"), std::string::npos) << output;
 }
 
