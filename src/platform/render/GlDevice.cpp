@@ -453,7 +453,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  // ES has only the float form; desktop 3.3 only the double one.
+  // ES has only the float form; OpenGL 3.3 core promises only the double one.
   if (gles_) {
     glClearDepthf(1.0f);
   } else {

@@ -35,8 +35,8 @@ class GlDevice {
   // A headless host draws only the frames someone asked for (screenshots).
   bool drawOnDemand = false;
 
-  // True on an OpenGL ES context, false on desktop OpenGL: what ES lacks (timer
-  // queries, glClearDepth, polygon modes, border colours) takes another path there.
+  // True on an OpenGL ES context, false on desktop OpenGL: what ES lacks or has only
+  // as an extension (glClearDepth, timer queries) takes another path there.
   bool IsGles() const { return gles_; }
 
   // Compiles and links a program from shader bodies (the context's version line, and on
