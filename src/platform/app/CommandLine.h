@@ -36,6 +36,14 @@ struct CommandLineOptions {
   // The balancing simulator: a player model's runs, written into OutDir.
   std::string SimulateModel;
   std::string OutDir;
+  // Frame-cost measures: the mean frame time of the frames between two game times, logged
+  // at the end (a window then draws as fast as it can: no frame-rate cap, no vsync), and
+  // the overdraw heat map written beside each screenshot.
+  struct TimeSpan {
+    double From = 0, To = 0;
+  };
+  std::optional<TimeSpan> FrameStats;
+  bool Overdraw = false;
 };
 
 struct CommandLineResult {

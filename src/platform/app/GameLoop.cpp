@@ -1,5 +1,6 @@
 #include "platform/app/GameLoop.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "platform/app/Host.h"
@@ -11,6 +12,53 @@
 
 namespace engine {
 
+namespace {
+
+// The wall time of the frames that start inside a span of game time: from the start of
+// the first of them to the start of the frame after the last (or the loop's end).
+class FrameTimer {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit FrameTimer(const CommandLineOptions::TimeSpan& span)
+      : span_(span), fromUs_(std::llround(span.From * 1e6)), toUs_(std::llround(span.To * 1e6)) {}
+
+  void FrameStarts(int64_t frameTimeUs) {
+    if (ended_) return;
+    const bool inside = frameTimeUs >= fromUs_ && frameTimeUs < toUs_;
+    if (inside && frames_ == 0) first_ = Clock::now();
+    if (inside) {
+      ++frames_;
+    } else if (frames_ > 0) {
+      End();
+    }
+  }
+
+  void Report() {
+    if (!ended_ && frames_ > 0) End();
+    if (frames_ == 0) {
+      Log::Warning("Frame time: no frame between {:.3f} s and {:.3f} s", span_.From, span_.To);
+      return;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(last_ - first_).count();
+    Log::Info("Frame time: mean {:.3f} ms over {} frames from {:.3f} s to {:.3f} s", ms / static_cast<double>(frames_),
+              frames_, span_.From, span_.To);
+  }
+
+ private:
+  void End() {
+    last_ = Clock::now();
+    ended_ = true;
+  }
+
+  CommandLineOptions::TimeSpan span_;
+  int64_t fromUs_, toUs_;
+  uint64_t frames_ = 0;
+  bool ended_ = false;
+  Clock::time_point first_, last_;
+};
+
+}  // namespace
+
 LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script,
                        FrameDriver* driver) {
   std::optional<int64_t> endUs;
@@ -21,6 +69,8 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
   std::vector<ScreenshotRequest> shots = limits.Screenshots;
   const auto shotUs = [](const ScreenshotRequest& r) { return static_cast<int64_t>(std::llround(r.Time * 1e6)); };
   uint64_t frames = 0;
+  std::optional<FrameTimer> frameTimer;
+  if (limits.FrameStats) frameTimer.emplace(*limits.FrameStats);
 
   QuitSignals::SetLoopRunning(true);
   int quitSignal = 0;
@@ -34,6 +84,7 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
 
     const int64_t frameUs = host.NextFrameMicros(engine);
     const int64_t nowUs = engine.time().unscaledTimeUs + std::min(frameUs, kMaxFrameUs);
+    if (frameTimer) frameTimer->FrameStarts(nowUs);
     // Screenshots due by the end of this frame are written once it is drawn, before it
     // is presented.
     for (auto it = shots.begin(); it != shots.end();) {
@@ -62,6 +113,7 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
                  static_cast<double>(engine.time().unscaledTimeUs) / 1e6);
   }
 
+  if (frameTimer) frameTimer->Report();
   engine.SendApplicationQuit();
   QuitSignals::SetLoopRunning(false);
   LoopResult r;

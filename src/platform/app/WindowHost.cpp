@@ -23,6 +23,7 @@ struct WindowHost::Impl {
   bool sdlStarted = false;
   bool minimised = false;
   bool backgrounded = false;
+  bool uncapped = false;
   uint64_t lastFrameTicks = 0;
   uint64_t frequency = 1;
 
@@ -98,7 +99,7 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   SDL_GL_MakeCurrent(impl_->window, impl_->context);
-  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  if (impl_->uncapped || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   Log::Info("Window {}x{}, OpenGL {} ({})", impl_->width, impl_->height,
             reinterpret_cast<const char*>(glGetString(GL_VERSION)),
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
@@ -108,9 +109,11 @@ bool WindowHost::Open(std::string& error) {
   return true;
 }
 
+void WindowHost::SetUncapped(bool uncapped) { impl_->uncapped = uncapped; }
+
 int64_t WindowHost::NextFrameMicros(const Engine& engine) {
   const int fps = std::max(1, engine.targetFrameRate);
-  const uint64_t budget = impl_->frequency / static_cast<uint64_t>(fps);
+  const uint64_t budget = impl_->uncapped ? 0 : impl_->frequency / static_cast<uint64_t>(fps);
   uint64_t now = SDL_GetPerformanceCounter();
   // Sleep most of what is left, then spin the last millisecond for an even cadence.
   while (now - impl_->lastFrameTicks < budget) {

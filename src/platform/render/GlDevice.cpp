@@ -12,6 +12,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/GpuTimer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -139,6 +140,10 @@ struct GlDevice::Impl {
   bool programsTried = false;
   SurfaceProgram surface;
   SkyProgram sky;
+  GpuTimer timer;
+  // Where the screen's passes draw: the default framebuffer, or the overdraw count's.
+  GLuint screen = 0;
+  GpuTarget overdraw;
   GLuint emptyVao = 0;
   int errorReports = 0;
   // Kept between uploads, so meshes remade every frame upload without allocating.
@@ -147,6 +152,7 @@ struct GlDevice::Impl {
 
   const GpuMesh* MeshFor(const Mesh& mesh);
   void MakePrograms(GlDevice& device);
+  bool DrawSky(const CameraPass& pass, const RenderSettings& settings, RenderStats& stats);
   void CheckErrors(const char* where) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
       if (errorReports < 8) Log::Error("GL error 0x{:04x} after {}", static_cast<unsigned>(e), where);
@@ -248,6 +254,33 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
   glUseProgram(0);
 }
 
+// The sky of a camera that clears to it, at the far plane behind what the pass has
+// drawn so far (depth tested, not written). False when it was not drawn.
+bool GlDevice::Impl::DrawSky(const CameraPass& pass, const RenderSettings& settings, RenderStats& stats) {
+  if (pass.clear != CameraClearFlags::Sky || !sky.id) return false;
+  glm::mat4 rotationOnly = pass.view;
+  rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (!pass.target) timer.Begin("sky");
+  glUseProgram(sky.id);
+  glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+  SetColor3(sky.top, settings.skyTop);
+  SetColor3(sky.horizon, settings.skyHorizon);
+  SetColor3(sky.bottom, settings.skyBottom);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+  if (!pass.target) timer.End();
+  glDepthMask(GL_TRUE);
+  return true;
+}
+
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()) {
   if (g_device) Log::Warning("A second GL device was made; the new one is current");
   g_device = this;
@@ -279,6 +312,8 @@ GlDevice::~GlDevice() {
 }
 
 GlDevice* GlDevice::Current() { return g_device; }
+
+GpuTimer& GlDevice::Timer() { return impl_->timer; }
 
 uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
   const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, vertexBody);
@@ -447,7 +482,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   CollectGarbage();
 
   // The screen starts cleared, whatever the first camera clears.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.screen);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -458,7 +493,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
   for (const CameraPass& pass : list.passes) {
-    GLuint framebuffer = 0;
+    GLuint framebuffer = d.screen;
     if (pass.target) {
       framebuffer = FramebufferFor(*pass.target);
       if (!framebuffer) continue;
@@ -466,30 +501,19 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pass.width, pass.height);
     glDepthMask(GL_TRUE);
+    // A camera into a texture is one pass; the screen's cameras are split by kind of draw.
+    if (pass.target) d.timer.Begin("render texture");
     if (pass.clear == CameraClearFlags::SolidColor) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (pass.clear == CameraClearFlags::Sky && d.sky.id) {
-      glm::mat4 rotationOnly = pass.view;
-      rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-      const glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(d.sky.id);
-      glUniformMatrix4fv(d.sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
-      SetColor3(d.sky.top, settings.skyTop);
-      SetColor3(d.sky.horizon, settings.skyHorizon);
-      SetColor3(d.sky.bottom, settings.skyBottom);
-      glBindVertexArray(d.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.drawCalls;
-      ++stats.triangles;
+    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) {
+      d.DrawSky(pass, settings, stats);
+      d.timer.End();
+      continue;
     }
-    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) continue;
 
     const SurfaceProgram& s = d.surface;
     glUseProgram(s.id);
@@ -551,8 +575,19 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (!pass.target) d.timer.Begin("opaque");
     draw(pass.opaqueBegin, pass.opaqueEnd);
+    if (!pass.target) d.timer.End();
+    // The sky goes behind what the opaque draws left, so the pixels they cover skip it.
+    if (d.DrawSky(pass, settings, stats)) {
+      glUseProgram(s.id);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      boundMesh = nullptr;
+      boundMaterial = nullptr;  // its culling is set again
+    }
     if (pass.transparentBegin != pass.transparentEnd) {
+      if (!pass.target) d.timer.Begin("transparent");
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -585,19 +620,77 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
         i = end;
       }
     }
+    d.timer.End();
   }
 
   // What the overlays (the UI) start from.
   glBindVertexArray(0);
   glUseProgram(0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.screen);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
   d.CheckErrors("drawing the frame");
+}
+
+bool GlDevice::BeginOverdraw(int width, int height) {
+  Impl& d = *impl_;
+  if (!epoxy_is_desktop_gl() || width <= 0 || height <= 0) return false;  // no stencil read-back on OpenGL ES
+  Release(d.overdraw);
+  GpuTarget& t = d.overdraw;
+  t.width = width;
+  t.height = height;
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Release(t);
+    Log::Error("Overdraw cannot be counted: no {}x{} framebuffer with a stencil", width, height);
+    return false;
+  }
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  d.screen = t.framebuffer;
+  return true;
+}
+
+bool GlDevice::EndOverdraw(std::vector<uint8_t>& counts) {
+  Impl& d = *impl_;
+  GpuTarget& t = d.overdraw;
+  if (!t.framebuffer) return false;
+  glDisable(GL_STENCIL_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, t.width, t.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, bottomUp.data());
+  const bool ok = glGetError() == GL_NO_ERROR;
+  counts.resize(bottomUp.size());
+  const size_t row = static_cast<size_t>(t.width);
+  for (int y = 0; y < t.height; ++y) {
+    const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(t.height - 1 - y));
+    std::copy(from, from + static_cast<std::ptrdiff_t>(row), counts.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  d.screen = 0;
+  Release(t);
+  return ok;
 }
 
 }  // namespace engine

@@ -85,10 +85,10 @@ const char* const kSkyVertex = R"(
 out vec2 vNdc;
 
 void main() {
-  // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen.
+  // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen, at the far plane.
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 0.0, 1.0);
+  gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 
