@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "platform/app/Host.h"
 #include "platform/app/QuitSignals.h"
@@ -15,7 +16,9 @@ namespace engine {
 namespace {
 
 // The wall time of the frames that start inside a span of game time: from the start of
-// the first of them to the start of the frame after the last (or the loop's end).
+// the first of them to the start of the frame after the last (or the loop's end). Beside
+// it the CPU time of the whole process (every thread, the GL driver's too) over the same
+// frames, which a machine busy with other work disturbs far less.
 class FrameTimer {
  public:
   using Clock = std::chrono::steady_clock;
@@ -25,7 +28,10 @@ class FrameTimer {
   void FrameStarts(int64_t frameTimeUs) {
     if (ended_) return;
     const bool inside = frameTimeUs >= fromUs_ && frameTimeUs < toUs_;
-    if (inside && frames_ == 0) first_ = Clock::now();
+    if (inside && frames_ == 0) {
+      first_ = Clock::now();
+      firstCpu_ = ProcessCpuSeconds();
+    }
     if (inside) {
       ++frames_;
     } else if (frames_ > 0) {
@@ -39,15 +45,22 @@ class FrameTimer {
       Log::Warning("Frame time: no frame between {:.3f} s and {:.3f} s", span_.From, span_.To);
       return;
     }
+    const double n = static_cast<double>(frames_);
     const double ms = std::chrono::duration<double, std::milli>(last_ - first_).count();
-    Log::Info("Frame time: mean {:.3f} ms over {} frames from {:.3f} s to {:.3f} s", ms / static_cast<double>(frames_),
-              frames_, span_.From, span_.To);
+    Log::Info("Frame time: mean {:.3f} ms over {} frames from {:.3f} s to {:.3f} s, {:.3f} ms of CPU a frame", ms / n,
+              frames_, span_.From, span_.To, (lastCpu_ - firstCpu_) * 1e3 / n);
   }
 
  private:
   void End() {
     last_ = Clock::now();
+    lastCpu_ = ProcessCpuSeconds();
     ended_ = true;
+  }
+  static double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
 
   CommandLineOptions::TimeSpan span_;
@@ -55,6 +68,7 @@ class FrameTimer {
   uint64_t frames_ = 0;
   bool ended_ = false;
   Clock::time_point first_, last_;
+  double firstCpu_ = 0, lastCpu_ = 0;
 };
 
 }  // namespace

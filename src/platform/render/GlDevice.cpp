@@ -59,6 +59,19 @@ std::string InfoLog(GLuint object, bool program) {
   return text;
 }
 
+// True when each triangle's three corners have the same normal, so light worked out at
+// the corners is the light all over the triangle.
+bool IsFlat(const Mesh& mesh) {
+  const std::vector<glm::vec3>& normals = mesh.normals();
+  if (normals.empty()) return true;  // one normal for all
+  const std::vector<uint32_t>& indices = mesh.indices();
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const glm::vec3& n = normals[indices[i]];
+    if (normals[indices[i + 1]] != n || normals[indices[i + 2]] != n) return false;
+  }
+  return true;
+}
+
 GLuint CompileStage(std::string_view name, GLenum stage, std::string_view body) {
   const GLuint shader = glCreateShader(stage);
   const std::array<const GLchar*, 2> parts{kPrelude, body.data()};
@@ -86,6 +99,7 @@ struct GpuMesh {
   GLenum indexType = GL_UNSIGNED_SHORT;
   uint32_t indexSize = 2;
   bool drawable = false;
+  bool flat = false;  // every triangle has one normal at its three corners
 };
 
 struct GpuTexture {
@@ -116,11 +130,33 @@ void Release(GpuTarget& t) {
   t.framebuffer = t.color = t.depth = 0;
 }
 
+// Makes a target's colour texture (linear, clamped), depth buffer of the format and
+// framebuffer, of its size, and leaves the framebuffer bound; its status.
+GLenum MakeFramebuffer(GpuTarget& t, GLenum depthFormat, GLenum depthAttachment) {
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, t.width, t.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, t.depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
 // Uniform locations of the surface and sky programs.
 struct SurfaceProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, color, texture, unlit, toLight, lightColor, ambient, cameraPosition, fog,
-      fogColor, facing, cameraRight, cameraUp;
+      fogColor, facing, cameraRight, cameraUp, textured, vertexLit;
 };
 struct SkyProgram {
   GLuint id = 0;
@@ -218,6 +254,7 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   }
   glBindVertexArray(0);
   gpu.drawable = !indices.empty();
+  gpu.flat = IsFlat(mesh);
   return gpu.drawable ? &gpu : nullptr;
 }
 
@@ -241,6 +278,8 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
     surface.facing = glGetUniformLocation(p, "uFacing");
     surface.cameraRight = glGetUniformLocation(p, "uCameraRight");
     surface.cameraUp = glGetUniformLocation(p, "uCameraUp");
+    surface.textured = glGetUniformLocation(p, "uTextured");
+    surface.vertexLit = glGetUniformLocation(p, "uVertexLit");
     glUseProgram(p);
     glUniform1i(surface.texture, 0);
   }
@@ -393,23 +432,7 @@ uint32_t GlDevice::FramebufferFor(RenderTexture& target) {
   gpu.owner = target.weak_from_this();
   gpu.width = w;
   gpu.height = h;
-  glGenTextures(1, &gpu.color);
-  glBindTexture(GL_TEXTURE_2D, gpu.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenRenderbuffers(1, &gpu.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &gpu.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum status = MakeFramebuffer(gpu, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("Render texture \"{}\" ({}x{}) cannot be drawn into: framebuffer status 0x{:04x}", target.name, w, h,
@@ -535,6 +558,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     const Mesh* boundMesh = nullptr;
     const GpuMesh* gpuMesh = nullptr;
     int frontFace = -1;  // unknown
+    int vertexLit = -1;  // unknown
     const auto draw = [&](uint32_t from, uint32_t to) {
       for (uint32_t i = from; i < to; ++i) {
         const DrawItem& item = list.items[i];
@@ -551,6 +575,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
           glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
           glUniform1i(s.unlit, m.unlit ? 1 : 0);
           glUniform1i(s.facing, static_cast<GLint>(m.facing));
+          glUniform1i(s.textured, m.mainTexture ? 1 : 0);
           glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
           if (m.doubleSided) {
             glDisable(GL_CULL_FACE);
@@ -558,6 +583,13 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
           }
+        }
+        // Flat triangles are lit at their corners, not at every pixel (geometry turned
+        // to the camera makes its normals in the shader, so it is lit per pixel).
+        const int wantVertexLit = gpuMesh->flat && item.material->facing == VertexFacing::None ? 1 : 0;
+        if (wantVertexLit != vertexLit) {
+          glUniform1i(s.vertexLit, wantVertexLit);
+          vertexLit = wantVertexLit;
         }
         const int wantFront = object.mirrored ? 1 : 0;
         if (wantFront != frontFace) {
@@ -585,6 +617,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
       glDepthFunc(GL_LEQUAL);
       boundMesh = nullptr;
       boundMaterial = nullptr;  // its culling is set again
+      vertexLit = -1;
     }
     if (pass.transparentBegin != pass.transparentEnd) {
       if (!pass.target) d.timer.Begin("transparent");
@@ -643,19 +676,7 @@ bool GlDevice::BeginOverdraw(int width, int height) {
   GpuTarget& t = d.overdraw;
   t.width = width;
   t.height = height;
-  glGenTextures(1, &t.color);
-  glBindTexture(GL_TEXTURE_2D, t.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenRenderbuffers(1, &t.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &t.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+  if (MakeFramebuffer(t, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT) != GL_FRAMEBUFFER_COMPLETE) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Release(t);
     Log::Error("Overdraw cannot be counted: no {}x{} framebuffer with a stencil", width, height);
