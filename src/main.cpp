@@ -114,7 +114,9 @@ int main(int argc, char** argv) {
                    "./run --headless --seconds 5\n");
       return 2;
     }
-    host = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump", opt.Gles);
+    auto window = std::make_unique<WindowHost>(opt.Width, opt.Height, "Dog Jump", opt.Gles);
+    window->SetUncapped(opt.FrameStats.has_value());
+    host = std::move(window);
   }
   // One running game per data folder, or each would write its progress over the other's.
   DataFolderLock folderLock;
@@ -177,6 +179,7 @@ int main(int argc, char** argv) {
     PhysicsWorld physics;
     Engine engine(config);
     renderer.Install(engine);
+    renderer.SetOverdrawCapture(opt.Overdraw);
     physics.Install(engine);
     audio.Install(engine);
     UISystem ui;  // lays out, draws and gives touches to the canvases
@@ -197,6 +200,7 @@ int main(int argc, char** argv) {
     limits.Frames = opt.Frames;
     limits.Seconds = opt.Seconds;
     limits.Screenshots = opt.Screenshots;
+    limits.FrameStats = opt.FrameStats;
     result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr,
                          simulation ? &simulation->Player() : nullptr);
   }

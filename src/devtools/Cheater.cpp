@@ -23,6 +23,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 #include "services/ShareControl.h"
 
 namespace game {
@@ -66,6 +67,16 @@ std::string Cheater::FpsText(float unscaledDeltaTime) {
   return "FPS: " + std::to_string(fps);
 }
 
+std::string Cheater::GpuText(const engine::RenderStats& stats) {
+  if (stats.gpuPassCount == 0) return "GPU: no timings";
+  std::string text = fmt::format("GPU {:.1f} ms:", static_cast<double>(stats.GpuNanos()) / 1e6);
+  for (int i = 0; i < stats.gpuPassCount; ++i) {
+    const engine::PassTime& pass = stats.gpuPasses[static_cast<size_t>(i)];
+    text += fmt::format("{} {} {:.1f}", i ? "," : "", pass.name, static_cast<double>(pass.nanos) / 1e6);
+  }
+  return text;
+}
+
 void Cheater::UpdateNowHeight(const glm::vec3& position) {
   nowPosition_ = position;
   if (Cheater* panel = current_->Get()) SetLabel(panel->NowHeight, HeightText(position.y));
@@ -97,6 +108,8 @@ void Cheater::Start() {
   if (engine::GameObject* remove = RemoveOnStart.Get()) engine::Destroy(remove);
   ShowForce(false);
   engine::Text* fps = NowFPS.Get();
+  engine::Text* gpu = NowGpu.Get();
+  if (gpu) gpu->gameObject().SetActive(CanCheat());
   if (!CanCheat()) {
     if (fps) fps->gameObject().SetActive(false);
     return;
@@ -108,6 +121,7 @@ void Cheater::Start() {
 engine::Task<void> Cheater::CountFps(Handle<Cheater> self) {
   while (Cheater* panel = self.Get()) {
     SetLabel(panel->NowFPS, FpsText(engine::Time::unscaledDeltaTime()));
+    if (const engine::Renderer* renderer = engine::Renderer::Current()) SetLabel(panel->NowGpu, GpuText(renderer->Stats()));
     co_await engine::NextFrame();
   }
 }
@@ -206,7 +220,8 @@ void RegisterDevtoolsComponents() {
       .Field("NowVelocity", &Cheater::NowVelocity)
       .Field("NowHeight", &Cheater::NowHeight)
       .Field("NowAngle", &Cheater::NowAngle)
-      .Field("NowFPS", &Cheater::NowFPS);
+      .Field("NowFPS", &Cheater::NowFPS)
+      .Field("NowGpu", &Cheater::NowGpu);
   registry.Register<Tester>("Tester");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The developer panel, a scene component of the game scene: in developer mode (the
-// command line's --cheat, or the scene's can_cheat) a frame-rate label and, toggled by
+// command line's --cheat, or the scene's can_cheat) a frame-rate label, the GPU time of
+// the frame's passes (where the context can time them) and, toggled by
 // the options popup's hidden image, live readouts of the dog's height and speeds in a
 // flight. Whatever the mode, the keys act: D wipes the stored progress and the
 // preference keys (nothing is saved for the rest of the run), F adds 99999999 money,
@@ -20,6 +21,7 @@
 
 namespace engine {
 class GameObject;
+struct RenderStats;
 template <class T>
 class Task;
 }  // namespace engine
@@ -42,6 +44,7 @@ class Cheater final : public engine::SingletonMono<Cheater> {
   engine::Handle<engine::Text> NowHeight;
   engine::Handle<engine::Text> NowAngle;
   engine::Handle<engine::Text> NowFPS;
+  engine::Handle<engine::Text> NowGpu;
 
   // The live panel, without making one (null when the scene has none).
   static Cheater* Current();
@@ -73,6 +76,8 @@ class Cheater final : public engine::SingletonMono<Cheater> {
   static std::string VelocityText(float y, float z);
   static std::string AngleText(float angle);
   static std::string FpsText(float unscaledDeltaTime);
+  // "GPU 4.2 ms: sky 0.1, opaque 3.4, overlays 0.7", or "GPU: no timings".
+  static std::string GpuText(const engine::RenderStats& stats);
 
   // Debug-button operations.
   void TestGetSprite();

@@ -10,6 +10,7 @@
 #include "persistence/SLMaster.h"
 #include "platform/app/Application.h"
 #include "platform/input/KeyCode.h"
+#include "platform/render/RenderStats.h"
 #include "platform/ui/Text.h"
 #include "ui/HudSceneFixture.h"
 
@@ -54,6 +55,8 @@ TEST_F(CheaterTest, OutsideDeveloperModeNothingShowsButTheKeysStillAct) {
   ValueSystem::Instance().SetMoney(BigNumber(100));
   EXPECT_FALSE(panel->CanCheat());
   EXPECT_FALSE(panel->NowFPS->gameObject().activeInHierarchy());
+  ASSERT_TRUE(panel->NowGpu);
+  EXPECT_FALSE(panel->NowGpu->gameObject().activeInHierarchy());
   EXPECT_FALSE(ReadoutsShown());
   Cheater::ToggleForce();
   EXPECT_FALSE(panel->CheatingForce());
@@ -86,6 +89,8 @@ TEST_F(CheaterTest, InDeveloperModeTheFrameRateShowsAndTheReadoutsToggle) {
   ASSERT_NO_FATAL_FAILURE(LoadGameIn(true));
   EXPECT_TRUE(panel->CanCheat());
   ASSERT_TRUE(panel->NowFPS->gameObject().activeInHierarchy());
+  ASSERT_TRUE(panel->NowGpu);
+  EXPECT_TRUE(panel->NowGpu->gameObject().activeInHierarchy());
   StepFrames(2);
   EXPECT_EQ(panel->NowFPS->text(), "FPS: 59");  // 1 / 0.016667 s, whole frames
   EXPECT_FALSE(ReadoutsShown());
@@ -143,6 +148,18 @@ TEST_F(CheaterTest, AfterTheDeleteKeyNothingIsSavedAndTheNextStartIsANewRecord) 
 
   // The next start reads a new record.
   EXPECT_EQ(ToJson(RootMaster().Load()), ToJson(PlayerData::New()));
+}
+
+// The GPU readout: the frame's total, then each pass in the order they drew.
+TEST(CheaterGpuTextTest, ShowsTheTotalThenEachPass) {
+  engine::RenderStats none;
+  EXPECT_EQ(Cheater::GpuText(none), "GPU: no timings");
+  engine::RenderStats stats;
+  stats.gpuPasses[0] = {"opaque", 3'400'000};
+  stats.gpuPasses[1] = {"sky", 120'000};
+  stats.gpuPasses[2] = {"overlays", 660'000};
+  stats.gpuPassCount = 3;
+  EXPECT_EQ(Cheater::GpuText(stats), "GPU 4.2 ms: opaque 3.4, sky 0.1, overlays 0.7");
 }
 
 }  // namespace

@@ -89,6 +89,16 @@ void ParseAds(const std::string& text, CommandLineOptions& options) {
   }
 }
 
+void ParseFrameStats(const std::string& text, CommandLineOptions& options) {
+  const std::size_t colon = text.find(':');
+  const auto from = ParseWhole<double>(std::string_view(text).substr(0, colon));
+  const auto to = colon == std::string::npos ? std::nullopt : ParseWhole<double>(std::string_view(text).substr(colon + 1));
+  if (!from || !to || !std::isfinite(*from) || !std::isfinite(*to) || *from < 0 || !(*to > *from))
+    Fail("--frame-stats", "expected FROM:TO in seconds with 0 <= FROM < TO", text);
+  if (*to > kLongestSeconds) Fail("--frame-stats", "expected FROM:TO with TO at most " + LongestSeconds(), text);
+  options.FrameStats = CommandLineOptions::TimeSpan{*from, *to};
+}
+
 void RequireNonEmpty(std::string_view option, const std::string& value) {
   if (value.empty()) Fail(option, "expected a non-empty path", value);
 }
@@ -174,6 +184,13 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       app.add_option("--out", options.OutDir, "Where --simulate writes runs.csv, summary.json and plots")
           ->type_name("DIR");
   app.add_flag("--gles", options.Gles, "Draw through an OpenGL ES 3.0 context, as phones do");
+  std::string frameStats;
+  auto* frameStatsOption =
+      app.add_option("--frame-stats", frameStats,
+                     "Log the mean frame time between game times FROM and TO (a window draws uncapped)")
+          ->type_name("FROM:TO");
+  auto* overdrawOption =
+      app.add_flag("--overdraw", options.Overdraw, "Write each screenshot's overdraw heat map beside it (FILE-overdraw.png)");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;
@@ -230,6 +247,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       if (!options.Headless) throw UsageError{"--simulate plays headless: add --headless"};
       if (*scriptOption) throw UsageError{"--simulate and --script cannot be used together"};
     }
+    if (*frameStatsOption) ParseFrameStats(frameStats, options);
+    if (*overdrawOption && !*screenshotOption) throw UsageError{"--overdraw draws beside a screenshot: add --screenshot"};
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;
     result.ExitCode = 0;

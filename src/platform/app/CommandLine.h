@@ -37,6 +37,14 @@ struct CommandLineOptions {
   std::string SimulateModel;
   std::string OutDir;
   bool Gles = false;  // draw through an OpenGL ES 3.0 context, as phones do
+  // Frame-cost measures: the mean frame time of the frames between two game times, logged
+  // at the end (a window then draws as fast as it can: no frame-rate cap, no vsync), and
+  // the overdraw heat map written beside each screenshot.
+  struct TimeSpan {
+    double From = 0, To = 0;
+  };
+  std::optional<TimeSpan> FrameStats;
+  bool Overdraw = false;
 };
 
 struct CommandLineResult {

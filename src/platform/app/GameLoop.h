@@ -21,6 +21,9 @@ struct LoopLimits {
   std::optional<int64_t> Frames;
   std::optional<double> Seconds;
   std::vector<ScreenshotRequest> Screenshots;
+  // Logs "Frame time: mean M ms over N frames ..." at the end, for the frames whose game
+  // time falls in the span, timed on the wall clock from one frame's start to the next.
+  std::optional<CommandLineOptions::TimeSpan> FrameStats;
 };
 
 struct LoopResult {

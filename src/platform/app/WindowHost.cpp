@@ -24,6 +24,7 @@ struct WindowHost::Impl {
   bool sdlStarted = false;
   bool minimised = false;
   bool backgrounded = false;
+  bool uncapped = false;
   uint64_t lastFrameTicks = 0;
   uint64_t frequency = 1;
 
@@ -101,16 +102,18 @@ bool WindowHost::Open(std::string& error) {
     error = std::string(GlContextName(impl_->gles)) + " context: " + error;
     return false;
   }
-  if (SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  if (impl_->uncapped || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
   impl_->device = std::make_unique<GlDevice>();
   impl_->frequency = SDL_GetPerformanceFrequency();
   impl_->lastFrameTicks = SDL_GetPerformanceCounter();
   return true;
 }
 
+void WindowHost::SetUncapped(bool uncapped) { impl_->uncapped = uncapped; }
+
 int64_t WindowHost::NextFrameMicros(const Engine& engine) {
   const int fps = std::max(1, engine.targetFrameRate);
-  const uint64_t budget = impl_->frequency / static_cast<uint64_t>(fps);
+  const uint64_t budget = impl_->uncapped ? 0 : impl_->frequency / static_cast<uint64_t>(fps);
   uint64_t now = SDL_GetPerformanceCounter();
   // Sleep most of what is left, then spin the last millisecond for an even cadence.
   while (now - impl_->lastFrameTicks < budget) {

@@ -22,6 +22,10 @@ class WindowHost final : public Host {
   void PumpEvents(Engine& engine) override;
   void Present(Engine& engine) override;
 
+  // Frames as fast as they go: no frame-rate cap and no vsync, to measure what a frame
+  // costs. Set before Open.
+  void SetUncapped(bool uncapped);
+
   // True when this process can reach a display at all (checked before opening).
   static bool DisplayAvailable();
 

@@ -12,6 +12,7 @@
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/GpuTimer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -59,6 +60,19 @@ std::string InfoLog(GLuint object, bool program) {
   return text;
 }
 
+// True when each triangle's three corners have the same normal, so light worked out at
+// the corners is the light all over the triangle.
+bool IsFlat(const Mesh& mesh) {
+  const std::vector<glm::vec3>& normals = mesh.normals();
+  if (normals.empty()) return true;  // one normal for all
+  const std::vector<uint32_t>& indices = mesh.indices();
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const glm::vec3& n = normals[indices[i]];
+    if (normals[indices[i + 1]] != n || normals[indices[i + 2]] != n) return false;
+  }
+  return true;
+}
+
 GLuint CompileStage(std::string_view name, GLenum stage, std::string_view prelude, std::string_view body) {
   const GLuint shader = glCreateShader(stage);
   const std::array<const GLchar*, 2> parts{prelude.data(), body.data()};
@@ -85,6 +99,7 @@ struct GpuMesh {
   GLenum indexType = GL_UNSIGNED_SHORT;
   uint32_t indexSize = 2;
   bool drawable = false;
+  bool flat = false;  // every triangle has one normal at its three corners
 };
 
 struct GpuTexture {
@@ -115,11 +130,33 @@ void Release(GpuTarget& t) {
   t.framebuffer = t.color = t.depth = 0;
 }
 
+// Makes a target's colour texture (linear, clamped), depth buffer of the format and
+// framebuffer, of its size, and leaves the framebuffer bound; its status.
+GLenum MakeFramebuffer(GpuTarget& t, GLenum depthFormat, GLenum depthAttachment) {
+  glGenTextures(1, &t.color);
+  glBindTexture(GL_TEXTURE_2D, t.color);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glGenRenderbuffers(1, &t.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, t.width, t.height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenFramebuffers(1, &t.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, t.depth);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER);
+}
+
 // Uniform locations of the surface and sky programs.
 struct SurfaceProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, color, texture, unlit, toLight, lightColor, ambient, cameraPosition, fog,
-      fogColor, facing, cameraRight, cameraUp;
+      fogColor, facing, cameraRight, cameraUp, textured, vertexLit;
 };
 struct SkyProgram {
   GLuint id = 0;
@@ -139,6 +176,10 @@ struct GlDevice::Impl {
   bool programsTried = false;
   SurfaceProgram surface;
   SkyProgram sky;
+  GpuTimer timer;
+  // Where the screen's passes draw: the default framebuffer, or the overdraw count's.
+  GLuint screen = 0;
+  GpuTarget overdraw;
   GLuint emptyVao = 0;
   int errorReports = 0;
   // Kept between uploads, so meshes remade every frame upload without allocating.
@@ -147,6 +188,7 @@ struct GlDevice::Impl {
 
   const GpuMesh* MeshFor(const Mesh& mesh);
   void MakePrograms(GlDevice& device);
+  bool DrawSky(const CameraPass& pass, const RenderSettings& settings, RenderStats& stats);
   void CheckErrors(const char* where) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
       if (errorReports < 8) Log::Error("GL error 0x{:04x} after {}", static_cast<unsigned>(e), where);
@@ -212,6 +254,7 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   }
   glBindVertexArray(0);
   gpu.drawable = !indices.empty();
+  gpu.flat = IsFlat(mesh);
   return gpu.drawable ? &gpu : nullptr;
 }
 
@@ -235,6 +278,8 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
     surface.facing = glGetUniformLocation(p, "uFacing");
     surface.cameraRight = glGetUniformLocation(p, "uCameraRight");
     surface.cameraUp = glGetUniformLocation(p, "uCameraUp");
+    surface.textured = glGetUniformLocation(p, "uTextured");
+    surface.vertexLit = glGetUniformLocation(p, "uVertexLit");
     glUseProgram(p);
     glUniform1i(surface.texture, 0);
   }
@@ -246,6 +291,33 @@ void GlDevice::Impl::MakePrograms(GlDevice& device) {
     sky.bottom = glGetUniformLocation(sky.id, "uBottom");
   }
   glUseProgram(0);
+}
+
+// The sky of a camera that clears to it, at the far plane behind what the pass has
+// drawn so far (depth tested, not written). False when it was not drawn.
+bool GlDevice::Impl::DrawSky(const CameraPass& pass, const RenderSettings& settings, RenderStats& stats) {
+  if (pass.clear != CameraClearFlags::Sky || !sky.id) return false;
+  glm::mat4 rotationOnly = pass.view;
+  rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+  const glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  if (!pass.target) timer.Begin("sky");
+  glUseProgram(sky.id);
+  glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+  SetColor3(sky.top, settings.skyTop);
+  SetColor3(sky.horizon, settings.skyHorizon);
+  SetColor3(sky.bottom, settings.skyBottom);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.drawCalls;
+  ++stats.triangles;
+  if (!pass.target) timer.End();
+  glDepthMask(GL_TRUE);
+  return true;
 }
 
 GlDevice::GlDevice() : impl_(std::make_unique<Impl>()), gles_(!epoxy_is_desktop_gl()) {
@@ -279,6 +351,8 @@ GlDevice::~GlDevice() {
 }
 
 GlDevice* GlDevice::Current() { return g_device; }
+
+GpuTimer& GlDevice::Timer() { return impl_->timer; }
 
 uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
   const std::string_view prelude = gles_ ? kGlesPrelude : kDesktopPrelude;
@@ -359,23 +433,7 @@ uint32_t GlDevice::FramebufferFor(RenderTexture& target) {
   gpu.owner = target.weak_from_this();
   gpu.width = w;
   gpu.height = h;
-  glGenTextures(1, &gpu.color);
-  glBindTexture(GL_TEXTURE_2D, gpu.color);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glGenRenderbuffers(1, &gpu.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, gpu.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
-  glGenFramebuffers(1, &gpu.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, gpu.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.color, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, gpu.depth);
-  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  const GLenum status = MakeFramebuffer(gpu, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     Log::Error("Render texture \"{}\" ({}x{}) cannot be drawn into: framebuffer status 0x{:04x}", target.name, w, h,
@@ -448,7 +506,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   CollectGarbage();
 
   // The screen starts cleared, whatever the first camera clears.
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.screen);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -464,7 +522,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
   for (const CameraPass& pass : list.passes) {
-    GLuint framebuffer = 0;
+    GLuint framebuffer = d.screen;
     if (pass.target) {
       framebuffer = FramebufferFor(*pass.target);
       if (!framebuffer) continue;
@@ -472,30 +530,19 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, pass.width, pass.height);
     glDepthMask(GL_TRUE);
+    // A camera into a texture is one pass; the screen's cameras are split by kind of draw.
+    if (pass.target) d.timer.Begin("render texture");
     if (pass.clear == CameraClearFlags::SolidColor) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (pass.clear == CameraClearFlags::Sky && d.sky.id) {
-      glm::mat4 rotationOnly = pass.view;
-      rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-      const glm::mat4 inverse = glm::inverse(pass.projection * rotationOnly);
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_BLEND);
-      glDisable(GL_CULL_FACE);
-      glUseProgram(d.sky.id);
-      glUniformMatrix4fv(d.sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
-      SetColor3(d.sky.top, settings.skyTop);
-      SetColor3(d.sky.horizon, settings.skyHorizon);
-      SetColor3(d.sky.bottom, settings.skyBottom);
-      glBindVertexArray(d.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      ++stats.drawCalls;
-      ++stats.triangles;
+    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) {
+      d.DrawSky(pass, settings, stats);
+      d.timer.End();
+      continue;
     }
-    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) continue;
 
     const SurfaceProgram& s = d.surface;
     glUseProgram(s.id);
@@ -517,6 +564,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     const Mesh* boundMesh = nullptr;
     const GpuMesh* gpuMesh = nullptr;
     int frontFace = -1;  // unknown
+    int vertexLit = -1;  // unknown
     const auto draw = [&](uint32_t from, uint32_t to) {
       for (uint32_t i = from; i < to; ++i) {
         const DrawItem& item = list.items[i];
@@ -533,6 +581,7 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
           glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
           glUniform1i(s.unlit, m.unlit ? 1 : 0);
           glUniform1i(s.facing, static_cast<GLint>(m.facing));
+          glUniform1i(s.textured, m.mainTexture ? 1 : 0);
           glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
           if (m.doubleSided) {
             glDisable(GL_CULL_FACE);
@@ -540,6 +589,13 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
           }
+        }
+        // Flat triangles are lit at their corners, not at every pixel (geometry turned
+        // to the camera makes its normals in the shader, so it is lit per pixel).
+        const int wantVertexLit = gpuMesh->flat && item.material->facing == VertexFacing::None ? 1 : 0;
+        if (wantVertexLit != vertexLit) {
+          glUniform1i(s.vertexLit, wantVertexLit);
+          vertexLit = wantVertexLit;
         }
         const int wantFront = object.mirrored ? 1 : 0;
         if (wantFront != frontFace) {
@@ -557,8 +613,20 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    if (!pass.target) d.timer.Begin("opaque");
     draw(pass.opaqueBegin, pass.opaqueEnd);
+    if (!pass.target) d.timer.End();
+    // The sky goes behind what the opaque draws left, so the pixels they cover skip it.
+    if (d.DrawSky(pass, settings, stats)) {
+      glUseProgram(s.id);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+      boundMesh = nullptr;
+      boundMaterial = nullptr;  // its culling is set again
+      vertexLit = -1;
+    }
     if (pass.transparentBegin != pass.transparentEnd) {
+      if (!pass.target) d.timer.Begin("transparent");
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -591,19 +659,65 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
         i = end;
       }
     }
+    d.timer.End();
   }
 
   // What the overlays (the UI) start from.
   glBindVertexArray(0);
   glUseProgram(0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.screen);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
   d.CheckErrors("drawing the frame");
+}
+
+bool GlDevice::BeginOverdraw(int width, int height) {
+  Impl& d = *impl_;
+  if (!epoxy_is_desktop_gl() || width <= 0 || height <= 0) return false;  // no stencil read-back on OpenGL ES
+  Release(d.overdraw);
+  GpuTarget& t = d.overdraw;
+  t.width = width;
+  t.height = height;
+  if (MakeFramebuffer(t, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL_ATTACHMENT) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Release(t);
+    Log::Error("Overdraw cannot be counted: no {}x{} framebuffer with a stencil", width, height);
+    return false;
+  }
+  glStencilMask(0xFF);
+  glClearStencil(0);
+  glClear(GL_STENCIL_BUFFER_BIT);
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  d.screen = t.framebuffer;
+  return true;
+}
+
+bool GlDevice::EndOverdraw(std::vector<uint8_t>& counts) {
+  Impl& d = *impl_;
+  GpuTarget& t = d.overdraw;
+  if (!t.framebuffer) return false;
+  glDisable(GL_STENCIL_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+  std::vector<uint8_t> bottomUp(static_cast<size_t>(t.width) * static_cast<size_t>(t.height));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, t.width, t.height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, bottomUp.data());
+  const bool ok = glGetError() == GL_NO_ERROR;
+  counts.resize(bottomUp.size());
+  const size_t row = static_cast<size_t>(t.width);
+  for (int y = 0; y < t.height; ++y) {
+    const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(t.height - 1 - y));
+    std::copy(from, from + static_cast<std::ptrdiff_t>(row), counts.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)));
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  d.screen = 0;
+  Release(t);
+  return ok;
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 struct DrawList;
 struct RenderSettings;
 struct RenderStats;
+class GpuTimer;
 class Mesh;
 class RenderTexture;
 class Texture2D;
@@ -60,6 +61,16 @@ class GlDevice {
   // texture, as RGBA rows from the top.
   bool ReadScreen(int width, int height, std::vector<uint8_t>& rgba);
   bool ReadTarget(RenderTexture& target, std::vector<uint8_t>& rgba);
+
+  // Counts the fragments drawn into each pixel of the screen (stencil incremented by
+  // each fragment that passes the depth test, sky and overlays too) between the two
+  // calls: the screen's draws go into an off-screen framebuffer of that size meanwhile.
+  // The counts (at most 255) come as rows from the top. False where it cannot count.
+  bool BeginOverdraw(int width, int height);
+  bool EndOverdraw(std::vector<uint8_t>& counts);
+
+  // Times the passes of the frames drawn through this device (see GpuTimer.h).
+  GpuTimer& Timer();
 
   // Frees the GL objects of meshes, textures and render textures that are gone.
   void CollectGarbage();

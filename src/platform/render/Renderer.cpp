@@ -2,16 +2,29 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fmt/format.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlDevice.h"
+#include "platform/render/GpuTimer.h"
 #include "platform/render/RenderRegistry.h"
 #include "platform/render/ScreenCapture.h"
 
 namespace engine {
 namespace {
 Renderer* g_installed = nullptr;
+
+// ", GPU 4210 us (sky 120, opaque 3400, ...)", or that the context has no timings.
+std::string GpuText(const RenderStats& stats) {
+  if (stats.gpuPassCount == 0) return ", no GPU timings";
+  std::string text = fmt::format(", GPU {} us (", stats.GpuNanos() / 1000);
+  for (int i = 0; i < stats.gpuPassCount; ++i) {
+    const PassTime& p = stats.gpuPasses[static_cast<size_t>(i)];
+    text += fmt::format("{}{} {}", i ? ", " : "", p.name, p.nanos / 1000);
+  }
+  return text + ")";
+}
 }  // namespace
 
 Renderer::~Renderer() {
@@ -76,16 +89,13 @@ void Renderer::Render() {
   const int w = engine.ScreenWidth(), h = engine.ScreenHeight();
   const DrawList& list =
       builder_.Build(RenderRegistry::Cameras(), RenderRegistry::Renderers(), w, h, RenderRegistry::Custom());
+  GpuTimer& timer = device->Timer();
+  timer.BeginFrame();
   device->Submit(list, settings, stats_);
-  // Overlays may add or remove overlays while they draw; the list changes afterwards.
-  drawingOverlays_ = true;
-  for (const OverlayEntry& o : overlays_) {
-    if (!o.removed && o.draw) o.draw(w, h, stats_);
-  }
-  drawingOverlays_ = false;
-  std::erase_if(overlays_, [](const OverlayEntry& e) { return e.removed; });
-  for (OverlayEntry& e : addedWhileDrawing_) InsertOverlay(std::move(e));
-  addedWhileDrawing_.clear();
+  timer.Begin("overlays");
+  DrawOverlays(w, h, stats_);
+  timer.EndFrame();
+  timer.CopyLatest(stats_);
   stats_.cpuMicros =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
 
@@ -94,10 +104,85 @@ void Renderer::Render() {
   for (const std::string& path : captures) {
     // The frame's cost beside its picture, so a run's screenshots show the budgets too.
     if (CaptureFramePng(path)) {
-      Log::Info("Frame stats: {} draw calls, {} triangles, {} us on the CPU", stats_.drawCalls, stats_.triangles,
-                stats_.cpuMicros);
+      // The read-back has waited for the frame, so its own timings are in.
+      timer.Finish();
+      timer.CopyLatest(stats_);
+      Log::Info("Frame stats: {} draw calls, {} triangles, {} us on the CPU{}", stats_.drawCalls, stats_.triangles,
+                stats_.cpuMicros, GpuText(stats_));
+      if (overdraw_) WriteOverdraw(path, list, w, h);
     }
   }
+}
+
+void Renderer::DrawOverlays(int width, int height, RenderStats& stats) {
+  // Overlays may add or remove overlays while they draw; the list changes afterwards.
+  drawingOverlays_ = true;
+  for (const OverlayEntry& o : overlays_) {
+    if (!o.removed && o.draw) o.draw(width, height, stats);
+  }
+  drawingOverlays_ = false;
+  std::erase_if(overlays_, [](const OverlayEntry& e) { return e.removed; });
+  for (OverlayEntry& e : addedWhileDrawing_) InsertOverlay(std::move(e));
+  addedWhileDrawing_.clear();
+}
+
+std::string Renderer::OverdrawPath(const std::string& screenshotPath) {
+  const size_t slash = screenshotPath.find_last_of('/');
+  const size_t dot = screenshotPath.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  if (!hasExtension) return screenshotPath + "-overdraw.png";
+  return screenshotPath.substr(0, dot) + "-overdraw" + screenshotPath.substr(dot);
+}
+
+std::array<uint8_t, 3> Renderer::OverdrawColour(int fragments) {
+  struct Stop {
+    int fragments;
+    std::array<uint8_t, 3> rgb;
+  };
+  static constexpr Stop kRamp[] = {{0, {0, 0, 0}},      {1, {0, 0, 170}},   {2, {0, 170, 170}}, {3, {0, 190, 0}},
+                                   {4, {230, 230, 0}},  {6, {255, 120, 0}}, {8, {230, 0, 0}},   {12, {255, 255, 255}}};
+  if (fragments <= 0) return kRamp[0].rgb;
+  for (size_t i = 1; i < std::size(kRamp); ++i) {
+    const Stop& a = kRamp[i - 1];
+    const Stop& b = kRamp[i];
+    if (fragments > b.fragments) continue;
+    const float t = static_cast<float>(fragments - a.fragments) / static_cast<float>(b.fragments - a.fragments);
+    std::array<uint8_t, 3> rgb{};
+    for (size_t c = 0; c < 3; ++c)
+      rgb[c] = static_cast<uint8_t>(static_cast<float>(a.rgb[c]) + (static_cast<float>(b.rgb[c]) - static_cast<float>(a.rgb[c])) * t + 0.5f);
+    return rgb;
+  }
+  return kRamp[std::size(kRamp) - 1].rgb;
+}
+
+void Renderer::WriteOverdraw(const std::string& screenshotPath, const DrawList& list, int width, int height) {
+  GlDevice* device = GlDevice::Current();
+  const std::string path = OverdrawPath(screenshotPath);
+  std::vector<uint8_t> counts;
+  RenderStats ignored;
+  const bool counting = device && device->BeginOverdraw(width, height);
+  if (counting) {
+    device->Submit(list, settings, ignored);
+    DrawOverlays(width, height, ignored);
+  }
+  if (!counting || !device->EndOverdraw(counts) || counts.empty()) {
+    Log::Error("Overdraw {} not written: this context cannot count fragments", path);
+    return;
+  }
+  std::vector<uint8_t> rgba(counts.size() * 4);
+  uint64_t total = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    const std::array<uint8_t, 3> rgb = OverdrawColour(counts[i]);
+    std::copy(rgb.begin(), rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+    rgba[i * 4 + 3] = 255;
+    total += counts[i];
+  }
+  if (!WritePng(path, width, height, rgba)) {
+    Log::Error("Overdraw {} not written: the file cannot be written", path);
+    return;
+  }
+  Log::Info("Overdraw written: {} ({}x{}), mean {:.2f} fragments a pixel", path, width, height,
+            static_cast<double>(total) / static_cast<double>(counts.size()));
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // It draws through the GL device of the host (GlDevice::Current()); without one it
 // draws nothing. A host whose device draws on demand (headless) gets only the frames
 // that are captured.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,15 @@ class Renderer {
   // Writes the next frame to a PNG once it is drawn (the frame is drawn even on a host
   // that draws on demand). Logs "Screenshot written: FILE (WxH)" or the error.
   void CaptureNextFrame(std::string path);
+  // Each captured frame also writes its overdraw heat map beside its PNG, as
+  // FILE-overdraw.png (see OverdrawPath): the fragments drawn into each pixel, by the
+  // cameras and the overlays, as a colour ramp (OverdrawColour). Logs "Overdraw written:
+  // FILE (WxH), mean M fragments a pixel".
+  void SetOverdrawCapture(bool on) { overdraw_ = on; }
+  static std::string OverdrawPath(const std::string& screenshotPath);
+  // Black for no fragment, then blue (1), cyan (2), green (3), yellow (4), orange (6),
+  // red (8) and white (12 and more).
+  static std::array<uint8_t, 3> OverdrawColour(int fragments);
 
   // Something drawn over the cameras' image, in order (ties: as added), e.g. a canvas.
   // It starts with the screen framebuffer bound, the viewport over the whole screen, no
@@ -64,6 +74,8 @@ class Renderer {
     bool removed = false;
   };
   void InsertOverlay(OverlayEntry entry);
+  void DrawOverlays(int width, int height, RenderStats& stats);
+  void WriteOverdraw(const std::string& screenshotPath, const DrawList& list, int width, int height);
 
   Engine* engine_ = nullptr;
   DrawListBuilder builder_;
@@ -72,6 +84,7 @@ class Renderer {
   std::vector<OverlayEntry> overlays_;
   std::vector<OverlayEntry> addedWhileDrawing_;
   bool drawingOverlays_ = false;
+  bool overdraw_ = false;
   uint32_t nextOverlayId_ = 1;
 };
 

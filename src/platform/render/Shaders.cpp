@@ -15,11 +15,19 @@ uniform int uFacing;        // VertexFacing: 0 none, 1 billboard, 2 ribbon
 uniform vec3 uCameraRight;  // the drawing camera's axes in the world, unit
 uniform vec3 uCameraUp;
 uniform vec3 uCameraPosition;
+uniform vec3 uToLight;     // unit, towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV;
+// The light on the front and on the back of the vertex: for a mesh whose triangles are
+// flat (one normal at their three corners) it is the same all over each triangle, so
+// the fragments take it as it comes.
+out vec3 vLitFront;
+out vec3 vLitBack;
 
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
@@ -40,6 +48,9 @@ void main() {
   }
   vWorld = world.xyz;
   vNormal = normal;
+  float facingLight = length(normal) > 0.0 ? dot(normalize(normal), uToLight) : 0.0;
+  vLitFront = uAmbient + uLightColor * max(facingLight, 0.0);
+  vLitBack = uAmbient + uLightColor * max(-facingLight, 0.0);
   vColor = aColor;
   vUV = aUV;
   gl_Position = uViewProjection * world;
@@ -51,10 +62,14 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV;
+in vec3 vLitFront;
+in vec3 vLitBack;
 
 uniform vec4 uColor;
 uniform sampler2D uTexture;
+uniform int uTextured;   // 0: no texture (white), so none is sampled
 uniform int uUnlit;
+uniform int uVertexLit;  // 1: flat triangles, lit at their corners
 uniform vec3 uToLight;     // unit, towards the light
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
@@ -65,9 +80,12 @@ uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-  vec4 albedo = uColor * vColor * texture(uTexture, vUV);
+  vec4 albedo = uColor * vColor;
+  if (uTextured != 0) albedo *= texture(uTexture, vUV);
   vec3 rgb = albedo.rgb;
-  if (uUnlit == 0) {
+  if (uUnlit == 0 && uVertexLit != 0) {
+    rgb *= gl_FrontFacing ? vLitFront : vLitBack;
+  } else if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;  // the back of a double-sided surface is lit as its own front
     rgb *= uAmbient + uLightColor * max(dot(n, uToLight), 0.0);
@@ -85,10 +103,10 @@ const char* const kSkyVertex = R"(
 out vec2 vNdc;
 
 void main() {
-  // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen.
+  // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen, at the far plane.
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
   vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 0.0, 1.0);
+  gl_Position = vec4(vNdc, 1.0, 1.0);
 }
 )";
 

@@ -216,5 +216,44 @@ TEST(CommandLineTest, RejectsBadValuesWithOneLineMessage) {
   }
 }
 
+// The frame-cost measures: a span of game time for the mean frame time, and the overdraw
+// heat map, which only a screenshot can go beside.
+TEST(CommandLineTest, FrameStatsTakeASpanAndOverdrawNeedsAScreenshot) {
+  const struct {
+    std::initializer_list<const char*> Args;
+    double From, To;  // From < 0: a usage error with Message
+    const char* Message;
+  } cases[] = {
+      {{"--frame-stats", "4:8"}, 4, 8, ""},
+      {{"--frame-stats", "0:0.5", "--overdraw", "--screenshot", "1:a.png"}, 0, 0.5, ""},
+      {{"--frame-stats", "8:4"}, -1, 0, R"(--frame-stats: expected FROM:TO in seconds with 0 <= FROM < TO, got "8:4")"},
+      {{"--frame-stats", "4:4"}, -1, 0, R"(--frame-stats: expected FROM:TO in seconds with 0 <= FROM < TO, got "4:4")"},
+      {{"--frame-stats", "4"}, -1, 0, R"(--frame-stats: expected FROM:TO in seconds with 0 <= FROM < TO, got "4")"},
+      {{"--frame-stats", "1:inf"}, -1, 0, R"(--frame-stats: expected FROM:TO in seconds with 0 <= FROM < TO, got "1:inf")"},
+      {{"--frame-stats", "1:2e9"}, -1, 0,
+       R"(--frame-stats: expected FROM:TO with TO at most 1000000000 seconds, got "1:2e9")"},
+      {{"--overdraw"}, -1, 0, "--overdraw draws beside a screenshot: add --screenshot"},
+  };
+  for (const auto& c : cases) {
+    std::string args;
+    for (const char* a : c.Args) args += std::string(a) + " ";
+    SCOPED_TRACE(args);
+    const CommandLineResult result = Parse(c.Args);
+    if (c.From < 0) {
+      EXPECT_TRUE(result.Exit);
+      EXPECT_EQ(result.ExitCode, 2);
+      EXPECT_EQ(result.Message, c.Message);
+      continue;
+    }
+    ASSERT_FALSE(result.Exit) << result.Message;
+    ASSERT_TRUE(result.Options.FrameStats.has_value());
+    EXPECT_EQ(result.Options.FrameStats->From, c.From);
+    EXPECT_EQ(result.Options.FrameStats->To, c.To);
+    EXPECT_EQ(result.Options.Overdraw, c.Args.size() > 2);
+  }
+  EXPECT_FALSE(Parse({}).Options.FrameStats.has_value());
+  EXPECT_FALSE(Parse({}).Options.Overdraw);
+}
+
 }  // namespace
 }  // namespace engine
