@@ -173,6 +173,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
   auto* outOption =
       app.add_option("--out", options.OutDir, "Where --simulate writes runs.csv, summary.json and plots")
           ->type_name("DIR");
+  auto* replayOption = app.add_option("--replay", options.ReplayFile, "Play back a recorded run")->type_name("FILE");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;
@@ -228,6 +229,10 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
       RequireNonEmpty("--out", options.OutDir);
       if (!options.Headless) throw UsageError{"--simulate plays headless: add --headless"};
       if (*scriptOption) throw UsageError{"--simulate and --script cannot be used together"};
+    }
+    if (*replayOption) {
+      RequireNonEmpty("--replay", options.ReplayFile);
+      if (*scriptOption || *simulateOption) throw UsageError{"--replay plays a run alone: no --script or --simulate"};
     }
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;

@@ -36,6 +36,8 @@ struct CommandLineOptions {
   // The balancing simulator: a player model's runs, written into OutDir.
   std::string SimulateModel;
   std::string OutDir;
+  // A recorded run to play back.
+  std::string ReplayFile;
 };
 
 struct CommandLineResult {
