@@ -133,7 +133,8 @@ void ReplayPlayer::Apply(engine::Engine& engine, int64_t nowMicros) {
   switch (phase_) {
     case ePhase::Home:
     case ePhase::Dressing: {
-      if (static_cast<double>(nowMicros) > kMostWaitSeconds * 1e6) {
+      if (waitStartUs_ < 0) waitStartUs_ = nowMicros;
+      if (static_cast<double>(nowMicros - waitStartUs_) > kMostWaitSeconds * 1e6) {
         GiveUp(engine, "the home screen did not come up");
         return;
       }

@@ -64,6 +64,7 @@ class ReplayPlayer final : public engine::FrameDriver {
   int settled_ = 0;
   size_t frame_ = 0;      // the recorded frame being played
   size_t nextInput_ = 0;  // the first input not yet given
+  int64_t waitStartUs_ = -1;
   int64_t playStartUs_ = 0;
   bool matched_ = false;
 };
