@@ -223,7 +223,9 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
 }
 
 bool WriteReplayFile(const std::string& path, const Replay& replay, std::string& error) {
-  return engine::WriteFileAtomically(path, EncodeReplay(replay), error);
+  // Renamed into place without the flushes of a save: after a crash the old file or the
+  // new one is there, and a torn one fails its checksum.
+  return engine::WriteFileAtomically(path, EncodeReplay(replay), error, engine::FileDurability::RenameOnly);
 }
 
 std::string DistanceText(float distance) { return fmt::format("{0:.2f}", distance); }

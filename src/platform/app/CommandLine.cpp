@@ -232,7 +232,8 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (*replayOption) {
       RequireNonEmpty("--replay", options.ReplayFile);
-      if (*scriptOption || *simulateOption) throw UsageError{"--replay plays a run alone: no --script or --simulate"};
+      if (*scriptOption || *simulateOption || *dataDirOption)
+        throw UsageError{"--replay plays a run alone, in a scratch data folder: no --script, --simulate or --data-dir"};
     }
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;
