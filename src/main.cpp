@@ -33,6 +33,8 @@
 #include "platform/storage/DataFolderLock.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/UISystem.h"
+#include "replay/ReplayLibrary.h"
+#include "replay/ReplayPlayer.h"
 #include "sim/Simulation.h"
 
 using namespace engine;
@@ -84,12 +86,21 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A recorded run: read before anything starts; it plays in a scratch data folder.
+  std::unique_ptr<game::ReplayPlayer> replay;
+  if (!opt.ReplayFile.empty()) {
+    std::string error;
+    replay = game::ReplayPlayer::Open(opt.ReplayFile, error);
+    if (!replay) return 2;
+    game::ReplayLibrary::Instance().SetEnabled(false);
+  }
+
   std::string dataError;
   AppInfo info;
   info.Version = build::kVersion;
   info.PackageId = build::kPackageId;
   info.ProductName = build::kProductName;
-  info.PersistentDataPath = ResolveDataFolder(simulation ? simulation->DataDir() : opt.DataDir, dataError);
+  info.PersistentDataPath = ResolveDataFolder(simulation ? simulation->DataDir() : replay ? replay->DataDir() : opt.DataDir, dataError);
   if (info.PersistentDataPath.empty()) {
     std::fprintf(stderr, "dogjump: --data-dir: %s\n", dataError.c_str());
     return 2;
@@ -201,13 +212,15 @@ int main(int argc, char** argv) {
     limits.Seconds = opt.Seconds;
     limits.Screenshots = opt.Screenshots;
     limits.FrameStats = opt.FrameStats;
-    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr,
-                         simulation ? &simulation->Player() : nullptr);
+    engine::FrameDriver* driver = simulation ? &simulation->Player() : nullptr;
+    if (replay) driver = replay.get();
+    result = RunGameLoop(*host, engine, limits, script ? &*script : nullptr, driver);
   }
   PlayerPrefs::Close();
   Log::Info("Run ended after {} frames ({:.3f} s of game time)", result.Frames, result.Seconds);
   // Ended by a signal: the shell's status for it, after the quit handlers have run.
   if (result.Signal != 0) return 128 + result.Signal;
   if (simulation) return simulation->Finish();
+  if (replay) return replay->ExitCode();
   return result.ScriptErrors > 0 ? 1 : 0;
 }

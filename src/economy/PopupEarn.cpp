@@ -25,6 +25,7 @@
 #include "platform/core/Routines.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/AtlasCache.h"
+#include "replay/ReplayRecorder.h"
 #include "run/DogControler.h"
 #include "run/DogStates.h"
 #include "services/AdsSystem.h"
@@ -171,6 +172,8 @@ void PopupEarn::Show(float score, std::string rewardID, std::optional<eJumpEffec
   }
   ShowPopupScale(PopupGroupRect, nullptr);
   StartRoutine(RichTextLocalization::UseLanguageFont(TextItemEarned), "PopupEarn.SetCaptionFont");
+  // The run is over and its popup up: now its replay may be written.
+  ReplayRecorder::Instance().KeepFinished();
 }
 
 engine::Task<void> PopupEarn::OfferGetLater(Handle<PopupEarn> self, uint64_t showing) {

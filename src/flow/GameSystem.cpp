@@ -17,6 +17,7 @@
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
 #include "popups/TutorialSystem.h"
+#include "replay/ReplayLibrary.h"
 #include "services/MusicSystem.h"
 #include "services/NotificationSystem.h"
 #include "ui/DpiSystem.h"
@@ -54,6 +55,7 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   ValueSystem::Instance().Init();
   system->OfflineSystem->Init();
   GachaSystem::Instance().Init();
+  ReplayLibrary::Instance().Open(engine::Application::persistentDataPath());
   // The home screen is up: the player's sound switches apply and the music starts.
   MusicSystem::SetMusicSystem();
   MusicSystem::PlayBGM(BGMName::InHouse, true);

@@ -10,6 +10,7 @@
 #include "persistence/PlayerDataSystem.h"
 #include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
+#include "replay/ReplayRecorder.h"
 #include "run/DogPart.h"
 #include "run/DogStates.h"
 #include "run/StreetControler.h"
@@ -131,6 +132,8 @@ void DogControler::Start() {
 }
 
 void DogControler::Update() {
+  // Before the state reads the frame: the take-off tap marks the press recorded here.
+  ReplayRecorder::Instance().RecordFrame();
   if (CurrentState()) DogStateContext->StateUpdate();
 }
 

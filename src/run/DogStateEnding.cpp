@@ -18,6 +18,7 @@
 #include "platform/core/Tween.h"
 #include "popups/PopupComingSoon.h"
 #include "popups/TutorialSystem.h"
+#include "replay/ReplayRecorder.h"
 #include "run/DogStates.h"
 #include "run/StreetControler.h"
 #include "services/MusicSystem.h"
@@ -163,6 +164,7 @@ void DogStateEarning::Scoring() {
   PlayerDataSystem& data = PlayerDataSystem::Instance();
   const float z = Dog->ActorPosition().z;
   engine::Log::Info("Run scored: {0:.2f}m{1}", z, ItemID.empty() ? "" : ", reward " + ItemID);
+  ReplayRecorder::Instance().EndRun(z, ItemID);
   if (z > data.GetBestRecord()) {
     data.SetBestRecord(z);
     if (CanvasMain* hud = Dog->Hud()) hud->UpdateScore(z);

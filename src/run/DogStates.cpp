@@ -13,6 +13,7 @@
 #include "platform/core/Tween.h"
 #include "platform/input/Input.h"
 #include "popups/PopupTutorial.h"
+#include "replay/ReplayRecorder.h"
 #include "run/JumpEffectElement.h"
 #include "run/StreetControler.h"
 #include "services/MusicSystem.h"
@@ -57,6 +58,8 @@ void DogStateContext::StateLateUpdate() {
 DogStateIdle::DogStateIdle(DogControler* dog) : IDogState(dog) { dog->DogStateNow = eDogStateNow::Idle; }
 
 void DogStateIdle::StateStart() {
+  // A run that comes back here unscored (a reset) is not kept.
+  ReplayRecorder::Instance().CancelRun();
   Dog->SetRigibody();
   if (engine::Animator* rig = Dog->AnimatorDog.Get()) rig->SetEnabled(true);
   DogControler::PlayOnLayer(Dog->AnimatorDog, "Idle");
@@ -204,6 +207,7 @@ float DogStateOpening::ImpulseMagnitude(int jumpLevel, float power) {
 }
 
 void DogStateOpening::Jump() {
+  ReplayRecorder::Instance().MarkTakeOff();
   MusicSystem::PlaySound(SoundName::Jump);
   if (engine::Animator* rig = Dog->AnimatorDog.Get()) rig->SetEnabled(false);
   const float d = DistanceToMark(*Dog);

@@ -15,6 +15,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/AtlasCache.h"
 #include "platform/ui/Button.h"
+#include "replay/ReplayRecorder.h"
 #include "run/DogControler.h"
 #include "ui/TopGroup.h"
 
@@ -89,6 +90,7 @@ void GameGroup::PressToStart(engine::GameObject& /*area*/) {
     engine::Log::Warning("GameGroup: the start tap found no dog; the run does not start");
     return;
   }
+  ReplayRecorder::Instance().StartRun(*dog);
   dog->SetState(eDogStateNow::Opening);
   controler->SetState(eGameStateNow::Playing);
 }

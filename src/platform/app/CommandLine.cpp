@@ -191,6 +191,7 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
           ->type_name("FROM:TO");
   auto* overdrawOption =
       app.add_flag("--overdraw", options.Overdraw, "Write each screenshot's overdraw heat map beside it (FILE-overdraw.png)");
+  auto* replayOption = app.add_option("--replay", options.ReplayFile, "Play back a recorded run")->type_name("FILE");
 
   // CLI11 wants the arguments in reverse order, without the program name.
   std::vector<std::string> args;
@@ -249,6 +250,11 @@ CommandLineResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (*frameStatsOption) ParseFrameStats(frameStats, options);
     if (*overdrawOption && !*screenshotOption) throw UsageError{"--overdraw draws beside a screenshot: add --screenshot"};
+    if (*replayOption) {
+      RequireNonEmpty("--replay", options.ReplayFile);
+      if (*scriptOption || *simulateOption || *dataDirOption)
+        throw UsageError{"--replay plays a run alone, in a scratch data folder: no --script, --simulate or --data-dir"};
+    }
   } catch (const CLI::CallForHelp&) {
     result.Exit = true;
     result.ExitCode = 0;

@@ -45,6 +45,8 @@ struct CommandLineOptions {
   };
   std::optional<TimeSpan> FrameStats;
   bool Overdraw = false;
+  // A recorded run to play back.
+  std::string ReplayFile;
 };
 
 struct CommandLineResult {

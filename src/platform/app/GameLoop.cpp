@@ -96,7 +96,8 @@ LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, Scr
     if (limits.Frames && static_cast<int64_t>(frames) >= *limits.Frames) break;
     if (endUs && engine.time().unscaledTimeUs >= *endUs) break;
 
-    const int64_t frameUs = host.NextFrameMicros(engine);
+    int64_t frameUs = host.NextFrameMicros(engine);
+    if (driver) frameUs = driver->FrameMicros(engine, frameUs);
     const int64_t nowUs = engine.time().unscaledTimeUs + std::min(frameUs, kMaxFrameUs);
     if (frameTimer) frameTimer->FrameStarts(nowUs);
     // Screenshots due by the end of this frame are written once it is drawn, before it

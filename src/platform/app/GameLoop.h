@@ -41,6 +41,8 @@ class FrameDriver {
   virtual ~FrameDriver() = default;
   // nowMicros: the unscaled time the coming frame will have.
   virtual void Apply(Engine& engine, int64_t nowMicros) = 0;
+  // The length of the coming frame, given the host's (a recorded run's playback sets its own).
+  virtual int64_t FrameMicros(const Engine& /*engine*/, int64_t hostMicros) { return hostMicros; }
 };
 
 LoopResult RunGameLoop(Host& host, Engine& engine, const LoopLimits& limits, ScriptPlayer* script,
