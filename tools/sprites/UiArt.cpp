@@ -483,6 +483,26 @@ Canvas IconSound(bool on) {
   return c;
 }
 
+// The ghost switch: a pale sheet with a wavy hem and two eyes.
+Canvas IconGhost(bool on) {
+  Canvas c(96, 96);
+  Canvas l(96, 96);
+  const Shape hem = Circle({27, 76}, 7.0f) | Circle({41, 76}, 7.0f) | Circle({55, 76}, 7.0f) | Circle({69, 76}, 7.0f);
+  const Shape sheet = Circle({48, 40}, 28.0f) | RoundRect({20, 40, 76, 77}, 1.0f) | hem;
+  l.Fill(sheet, Vertical(12, kWhite, 84, Hex(0xC9E4FF)));
+  l.Fill(Ellipse({38, 40}, 5.0f, 7.0f) | Ellipse({58, 40}, 5.0f, 7.0f), kInk);
+  l.Fill(Circle({36, 37}, 1.8f) | Circle({56, 37}, 1.8f), kWhite);
+  l.Fill(Ellipse({48, 56}, 5.0f, 3.5f), Hex(0x7A8FA6));
+  l.OutlineUnder(3.5f, kInk);
+  l.DropShadow(0, 3, 3, kShadow);
+  c.Draw(l, 0, 0);
+  if (!on) {
+    c.Map([](Rgba p) { return Mix(p, Grey(p), 0.3f); });
+    OffSlash(c);
+  }
+  return c;
+}
+
 Canvas IconLock() {
   Canvas c(96, 96);
   Canvas l(96, 96);
@@ -676,6 +696,10 @@ Shape PawShape(V2 m, float size) {
 
 SpriteJob Job(std::string name, std::function<Canvas()> draw, std::array<int, 4> border) {
   return [name = std::move(name), draw = std::move(draw), border] { return Art(name, draw(), border); };
+}
+
+std::vector<SpriteJob> GhostSwitchSprites() {
+  return {Job("Icon_Ghost_On", [] { return IconGhost(true); }), Job("Icon_Ghost_Off", [] { return IconGhost(false); })};
 }
 
 std::vector<SpriteJob> UiSprites() {

@@ -42,8 +42,8 @@ void MeshFader::SetAlpha(float alpha) {
       slot.faded->transparent = true;
       slot.faded->depthPrepass = true;
     }
-    slot.faded->color = slot.original->color;
-    slot.faded->color.a *= alpha_;
+    const Color& from = slot.original->color;
+    slot.faded->color = Color(from.r * tint.r, from.g * tint.g, from.b * tint.b, from.a * tint.a * alpha_);
     renderer->sharedMaterials[slot.index] = slot.faded;
   }
 }
