@@ -37,9 +37,10 @@ class DogGhost final : public engine::Component {
   // Set in the scene: the player's dog.
   engine::Handle<DogControler> Dog;
 
-  // How solid the ghost is, its tint, and how long it takes to fade once its path ended.
+  // How solid the ghost is, the pale blue its colours move towards (by the tint's alpha),
+  // and how long it takes to fade once its path ended.
   static constexpr float kAlpha = 0.5f;
-  static constexpr engine::Color kTint{0.78f, 0.9f, 1.0f, 1.0f};
+  static constexpr engine::Color kTint{0.82f, 0.93f, 1.0f, 0.55f};
   static constexpr float kFadeSeconds = 0.6f;
   // Above the path's first height by this much, the ghost flies (below it runs).
   static constexpr float kAirborne = 0.1f;

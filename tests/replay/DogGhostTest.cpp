@@ -150,7 +150,7 @@ TEST_F(DogGhostTest, ItIsATranslucentTintedCopyOfTheDogsLookThatTouchesNothing) 
   StepFrames(5);
   ASSERT_TRUE(Ghost()->IsShowing());
 
-  // Sub-mesh by sub-mesh, the ghost draws the dog's colours tinted, at the ghost's alpha,
+  // Sub-mesh by sub-mesh, the ghost draws the dog's colours paled, at the ghost's alpha,
   // blended; the dog keeps its own solid materials.
   const auto drawn = Ghost()->Model()->GetComponentsInChildren<engine::MeshRenderer>(true);
   const auto solid = Dog()->CloneDog->GetComponentsInChildren<engine::MeshRenderer>(true);
@@ -165,9 +165,10 @@ TEST_F(DogGhostTest, ItIsATranslucentTintedCopyOfTheDogsLookThatTouchesNothing) 
       const engine::Material& dog = *solid[i]->sharedMaterials[m];
       EXPECT_TRUE(ghost.transparent);
       EXPECT_FALSE(dog.transparent) << "the dog stays solid";
-      EXPECT_NEAR(ghost.color.r, dog.color.r * DogGhost::kTint.r, 1e-4f);
-      EXPECT_NEAR(ghost.color.g, dog.color.g * DogGhost::kTint.g, 1e-4f);
-      EXPECT_NEAR(ghost.color.b, dog.color.b * DogGhost::kTint.b, 1e-4f);
+      const float k = DogGhost::kTint.a;
+      EXPECT_NEAR(ghost.color.r, dog.color.r * (1 - k) + DogGhost::kTint.r * k, 1e-4f);
+      EXPECT_NEAR(ghost.color.g, dog.color.g * (1 - k) + DogGhost::kTint.g * k, 1e-4f);
+      EXPECT_NEAR(ghost.color.b, dog.color.b * (1 - k) + DogGhost::kTint.b * k, 1e-4f);
       EXPECT_NEAR(ghost.color.a, dog.color.a * DogGhost::kAlpha, 1e-4f);
     }
   }

@@ -43,7 +43,8 @@ void MeshFader::SetAlpha(float alpha) {
       slot.faded->depthPrepass = true;
     }
     const Color& from = slot.original->color;
-    slot.faded->color = Color(from.r * tint.r, from.g * tint.g, from.b * tint.b, from.a * tint.a * alpha_);
+    const auto towards = [this](float own, float tinted) { return own + (tinted - own) * tint.a; };
+    slot.faded->color = Color(towards(from.r, tint.r), towards(from.g, tint.g), towards(from.b, tint.b), from.a * alpha_);
     renderer->sharedMaterials[slot.index] = slot.faded;
   }
 }

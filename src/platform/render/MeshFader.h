@@ -28,8 +28,9 @@ class MeshFader final : public Component, public IColorAlpha {
  public:
   // Names of the materials to fade; empty: every material.
   std::vector<std::string> materials;
-  // Multiplies the colour of the faded copies (read at each SetAlpha below 1).
-  Color tint = Color::White();
+  // The faded copies' colour moves towards the tint's colour by the tint's alpha (read
+  // at each SetAlpha below 1); clear leaves them their own colour.
+  Color tint = Color::Clear();
 
   float GetAlpha() const override { return alpha_; }
   void SetAlpha(float alpha) override;
