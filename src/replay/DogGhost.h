@@ -5,7 +5,7 @@
 // the pose after the first step), held between steps as the dog's own body is, so a run
 // that repeats the best one moves with the ghost exactly. When the path ends the ghost
 // fades out where it landed; it goes at the earn popup. It is never there at home,
-// without a best path, or with the options' ghost switch off.
+// without a best path, or with the options' ghost switch off (read at the start tap).
 //
 // The copy is made at home whenever the dog or its outfit changes: a fresh instance of
 // the dog's template (the pool's instances stay untouched), the worn decorations' meshes
@@ -61,8 +61,6 @@ class DogGhost final : public engine::Component {
   engine::GameObject* Model() const { return model_.Get(); }
   // The object that carries the ghost's pose (the model sits under it).
   engine::GameObject* Body() const { return body_.Get(); }
-  // The pose index shown now (valid while IsShowing).
-  size_t ShownIndex() const { return shown_; }
 
  protected:
   void Awake() override;

@@ -51,7 +51,7 @@ class GhostScreenshotTest : public GameSceneShot {
   }
 
   // The start tap, the take-off tap at the mark, the jetpack; the dog's pose after each
-  // step until steps after the take-off, or fewer when `until` says so.
+  // step, up to `steps` steps after the take-off.
   game::GhostPath Run(int steps) {
     game::GhostPath path;
     const auto record = [&] {
