@@ -37,6 +37,7 @@
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "popups/TutorialSystem.h"
+#include "replay/DogGhost.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/assets/Asset.h"
@@ -304,6 +305,7 @@ std::unique_ptr<RunScene> StartedRun(int level, std::string& error) {
 // flight, the program's (operator new) and Bullet's (its own allocator): over the whole
 // flight, with its one-off work (the take-off's effect and smoke made on first use, a
 // new street block ahead, the flight display shown), and once the flight display shows.
+// With the argument 1 the best run's ghost flies alongside (a long path up the street).
 void BM_FlightFrame(benchmark::State& state) {
   const QuietGame game;
   std::unique_ptr<RunScene> scene;
@@ -312,12 +314,22 @@ void BM_FlightFrame(benchmark::State& state) {
   // shown (the jetpack's burn and the glide, past the take-off's one-off work).
   uint64_t heap = 0, bullet = 0;
   uint64_t glidingHeap = 0, glidingBullet = 0, glidingSteps = 0;
-  uint64_t flights = 0;
+  uint64_t flights = 0, ghostSteps = 0;
+  engine::Handle<game::DogGhost> ghost;
   for (auto _ : state) {
     if (!scene || scene->DogState() != eDogStateNow::Flying) {
       state.PauseTiming();
       scene.reset();
       scene = StartedRun(1, error);
+      if (scene && state.range(0) == 1) {
+        game::GhostPath path;
+        for (int k = 0; k < 100000; ++k) {
+          path.positions.push_back({1.0f, 5.0f, 0.3f * static_cast<float>(k)});
+          path.rotations.push_back(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+        game::DogGhost::SetBestPath(std::move(path));
+        ghost = engine::Handle<game::DogGhost>(engine::FindObjectOfType<game::DogGhost>());
+      }
       if (!scene || !scene->TakeOff(kSuperTap, true, error)) {
         state.SkipWithError(error.c_str());
         break;
@@ -334,6 +346,7 @@ void BM_FlightFrame(benchmark::State& state) {
     const uint64_t stepBullet = engine::PhysicsWorld::LibraryAllocations() - bulletBefore;
     heap += stepHeap;
     bullet += stepBullet;
+    if (ghost && ghost->IsShowing()) ++ghostSteps;
     if (gliding) {
       glidingHeap += stepHeap;
       glidingBullet += stepBullet;
@@ -350,9 +363,10 @@ void BM_FlightFrame(benchmark::State& state) {
   state.counters["bullet_allocs_per_step"] = perStep(bullet, state.iterations());
   state.counters["bullet_allocs_per_step_gliding"] = perStep(glidingBullet, glidingSteps);
   state.counters["flights"] = static_cast<double>(flights);
+  if (state.range(0) == 1) state.counters["ghost_shown_share"] = perStep(ghostSteps, state.iterations());
   scene.reset();
 }
-BENCHMARK(BM_FlightFrame)->Iterations(2000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlightFrame)->Arg(0)->Arg(1)->Iterations(2000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
 
 // A whole run as the headless host plays it: the start tap, the run-up, a Super take-off
 // tap, the screen held through the flight, the landing, until the earn popup is there,

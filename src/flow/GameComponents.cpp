@@ -6,6 +6,7 @@
 #include "economy/EconomyComponents.h"
 #include "flow/FlowComponents.h"
 #include "popups/PopupComponents.h"
+#include "replay/DogGhost.h"
 #include "run/RunComponents.h"
 #include "services/ServiceComponents.h"
 #include "ui/UiComponents.h"
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
   RegisterPopupComponents();
   RegisterServiceComponents();
   RegisterDevtoolsComponents();
+  RegisterDogGhost();
 }
 
 }  // namespace game

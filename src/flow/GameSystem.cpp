@@ -17,6 +17,7 @@
 #include "popups/PopupPause.h"
 #include "popups/PopupQuit.h"
 #include "popups/TutorialSystem.h"
+#include "replay/DogGhost.h"
 #include "replay/ReplayLibrary.h"
 #include "services/MusicSystem.h"
 #include "services/NotificationSystem.h"
@@ -56,6 +57,8 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   system->OfflineSystem->Init();
   GachaSystem::Instance().Init();
   ReplayLibrary::Instance().Open(engine::Application::persistentDataPath());
+  // The best run so far flies beside the dog as its ghost (told again at each new best).
+  ReplayLibrary::Instance().SetBestPathListener(&DogGhost::SetBestPath);
   // The home screen is up: the player's sound switches apply and the music starts.
   MusicSystem::SetMusicSystem();
   MusicSystem::PlayBGM(BGMName::InHouse, true);

@@ -19,9 +19,11 @@ constexpr const char* KeyOfflineSaveMin = "OfflineSaveMin";
 constexpr const char* KeyLastLevelUp = "LastLevelUp";
 constexpr const char* KeyShowRateUsTimes = "ShowRateUsTimes";
 constexpr const char* KeyPlayTimes = "PlayTimes";
+constexpr const char* KeyIsHideGhost = "IsHideGhost";
 
 constexpr std::array AllKeys = {KeyNowLanguage,    KeyIsMuteBGM,   KeyIsMuteSound,     KeyIsLoadBackupData,
-                                KeyOfflineSaveMin, KeyLastLevelUp, KeyShowRateUsTimes, KeyPlayTimes};
+                                KeyOfflineSaveMin, KeyLastLevelUp, KeyShowRateUsTimes, KeyPlayTimes,
+                                KeyIsHideGhost};
 
 constexpr eLanguage DefaultLanguage = eLanguage::ZH_TW;
 constexpr int MaxShowRateUsTimes = 4;
@@ -65,6 +67,8 @@ bool PlayerPrefsSystem::IsMuteBGM() { return GetSwitch(KeyIsMuteBGM); }
 void PlayerPrefsSystem::SetIsMuteBGM(bool value) { SetSwitch(KeyIsMuteBGM, value); }
 bool PlayerPrefsSystem::IsMuteSound() { return GetSwitch(KeyIsMuteSound); }
 void PlayerPrefsSystem::SetIsMuteSound(bool value) { SetSwitch(KeyIsMuteSound, value); }
+bool PlayerPrefsSystem::IsHideGhost() { return GetSwitch(KeyIsHideGhost); }
+void PlayerPrefsSystem::SetIsHideGhost(bool value) { SetSwitch(KeyIsHideGhost, value); }
 bool PlayerPrefsSystem::IsLoadBackupData() { return GetSwitch(KeyIsLoadBackupData); }
 void PlayerPrefsSystem::SetIsLoadBackupData(bool value) {
   if (!ProgressDeleted()) SetSwitch(KeyIsLoadBackupData, value);

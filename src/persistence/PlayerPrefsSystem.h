@@ -1,6 +1,6 @@
 #pragma once
 // The game's small settings, kept in the player preferences (engine::PlayerPrefs):
-// language, mute switches, which save slot to load, offline time, the last upgrade and
+// language, mute and ghost switches, which save slot to load, offline time, the last upgrade and
 // how often the rate-us prompt and the first plays have run. Each reads its default
 // while the key is absent. Two run-time flags live here too, false at launch and never stored.
 #include <optional>
@@ -28,6 +28,9 @@ class PlayerPrefsSystem {
   static void SetIsMuteBGM(bool value);
   static bool IsMuteSound();
   static void SetIsMuteSound(bool value);
+  // The options' ghost switch: on hides the best run's ghost (absent: the ghost flies).
+  static bool IsHideGhost();
+  static void SetIsHideGhost(bool value);
   // Which of the two save slots is the one to load.
   static bool IsLoadBackupData();
   static void SetIsLoadBackupData(bool value);

@@ -26,6 +26,8 @@ void RegisterPopupComponents() {
       .Field("SpriteBGM", &PopupOption::SpriteBGM)
       .Field("Sound", &PopupOption::Sound)
       .Field("SpriteSound", &PopupOption::SpriteSound)
+      .Field("Ghost", &PopupOption::Ghost)
+      .Field("SpriteGhost", &PopupOption::SpriteGhost)
       .Field("ButtonRateUs", &PopupOption::ButtonRateUs)
       .Field("ButtonClose", &PopupOption::ButtonClose)
       .Field("CheatImage", &PopupOption::CheatImage)

@@ -22,12 +22,12 @@ engine::Task<void> PopupOption::LoadSprites(Handle<PopupOption> self) {
   PopupOption* popup = self.Get();
   if (!popup) co_return;
   // Copies: the template's lists stay as they are while the loads run.
-  const std::vector<std::string> lists[2] = {popup->SpriteBGM, popup->SpriteSound};
-  std::array<std::shared_ptr<engine::Sprite>, 2> looks[2]{};
-  for (size_t s = 0; s < 2; ++s) {
+  constexpr const char* kNames[] = {"music", "sounds", "ghost"};
+  const std::vector<std::string> lists[3] = {popup->SpriteBGM, popup->SpriteSound, popup->SpriteGhost};
+  std::array<std::shared_ptr<engine::Sprite>, 2> looks[3]{};
+  for (size_t s = 0; s < 3; ++s) {
     if (lists[s].size() != 2) {
-      engine::Log::Error("PopupOption: the {0} switch lists {1} looks, not 2 (on, muted)", s == 0 ? "music" : "sounds",
-                         lists[s].size());
+      engine::Log::Error("PopupOption: the {0} switch lists {1} looks, not 2 (on, off)", kNames[s], lists[s].size());
     }
     for (size_t i = 0; i < lists[s].size() && i < 2; ++i) {
       engine::Task<std::shared_ptr<engine::Sprite>> load = engine::AtlasCache::LoadSprite(lists[s][i]);
@@ -38,8 +38,10 @@ engine::Task<void> PopupOption::LoadSprites(Handle<PopupOption> self) {
   if (!popup) co_return;
   popup->bgmSprites_ = looks[0];
   popup->soundSprites_ = looks[1];
+  popup->ghostSprites_ = looks[2];
   popup->SetBGMSprite();
   popup->SetSoundSprite();
+  popup->SetGhostSprite();
 }
 
 void PopupOption::Start() {
@@ -52,6 +54,7 @@ void PopupOption::Start() {
   };
   relay(BGM.Get(), &PopupOption::SwitchBGMMute);
   relay(Sound.Get(), &PopupOption::SwitchSoundMute);
+  relay(Ghost.Get(), &PopupOption::SwitchGhost);
   relay(CheatImage.Get(), &PopupOption::ShowForce);
   if (engine::Button* rate = ButtonRateUs.Get()) {
     rate->AddListener([self] {
@@ -70,6 +73,7 @@ void PopupOption::Show() {
   if (popupGroup.Get()) ShowPopupScale(popupGroup, nullptr);
   SetBGMSprite();
   SetSoundSprite();
+  SetGhostSprite();
 }
 
 void PopupOption::SwitchBGMMute(engine::GameObject& /*go*/) {
@@ -84,6 +88,12 @@ void PopupOption::SwitchSoundMute(engine::GameObject& /*go*/) {
   SetSoundSprite();
 }
 
+void PopupOption::SwitchGhost(engine::GameObject& /*go*/) {
+  PlayerPrefsSystem::SetIsHideGhost(!PlayerPrefsSystem::IsHideGhost());
+  MusicSystem::PlaySound(SoundName::ButtonYes);
+  SetGhostSprite();
+}
+
 void PopupOption::ShowLook(engine::Image* image, const std::array<std::shared_ptr<engine::Sprite>, 2>& looks,
                            bool muted) {
   if (image && looks[muted ? 1 : 0]) image->SetSprite(looks[muted ? 1 : 0]);
@@ -92,6 +102,8 @@ void PopupOption::ShowLook(engine::Image* image, const std::array<std::shared_pt
 void PopupOption::SetBGMSprite() { ShowLook(BGM.Get(), bgmSprites_, PlayerPrefsSystem::IsMuteBGM()); }
 
 void PopupOption::SetSoundSprite() { ShowLook(Sound.Get(), soundSprites_, PlayerPrefsSystem::IsMuteSound()); }
+
+void PopupOption::SetGhostSprite() { ShowLook(Ghost.Get(), ghostSprites_, PlayerPrefsSystem::IsHideGhost()); }
 
 void PopupOption::RateUs() {
   MusicSystem::PlaySound(SoundName::ButtonYes);

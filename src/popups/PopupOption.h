@@ -1,11 +1,12 @@
 #pragma once
 // The settings popup, opened from the HUD's option button through the popup queue: the
-// music and sounds switches (each an image that shows whether it is on), the rate
+// music, sounds and ghost switches (each an image that shows whether it is on), the rate
 // button (the game's page in the app store), the close button, the version label and,
 // in a corner, an inconspicuous image that toggles the developer readouts.
 //
 // The switches show and flip the player's stored mute flags ("IsMuteBGM",
 // "IsMuteSound"); the music switch also starts the music when it unmutes stopped music.
+// The ghost switch shows and flips "IsHideGhost" (the best run's ghost, from the next run).
 #include <array>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ class PopupOption final : public GUIBase {
   // The sounds switch's image and its looks: [0] on, [1] muted.
   engine::Handle<engine::Image> Sound;
   std::vector<std::string> SpriteSound;
+  // The ghost switch's image and its looks: [0] the ghost flies, [1] hidden.
+  engine::Handle<engine::Image> Ghost;
+  std::vector<std::string> SpriteGhost;
   engine::Handle<engine::Button> ButtonRateUs;
   engine::Handle<engine::Button> ButtonClose;
   // Taps toggle the developer readouts (nothing shows outside developer mode).
@@ -45,15 +49,17 @@ class PopupOption final : public GUIBase {
   // The queue's action (arguments ignored): makes the popup (once) and shows it.
   static void PopShow(const std::optional<UIArguments>& arguments);
 
-  // The base show, the pop-in, and both switches showing the stored flags.
+  // The base show, the pop-in, and the switches showing the stored flags.
   void Show() override;
   // The switches' taps: flip the stored flag (through the audio service), the "yes"
   // sound (not heard when the sounds were just muted), and the switch's new look.
   void SwitchBGMMute(engine::GameObject& go);
   void SwitchSoundMute(engine::GameObject& go);
+  void SwitchGhost(engine::GameObject& go);
   // The switch shows sprite 1 when its flag says muted, sprite 0 otherwise.
   void SetBGMSprite();
   void SetSoundSprite();
+  void SetGhostSprite();
   // The "yes" sound, then the game's page in the app store.
   void RateUs();
   // Toggles the developer readouts.
@@ -76,6 +82,7 @@ class PopupOption final : public GUIBase {
   // The two-slot arrays of the looks, made with the popup.
   std::array<std::shared_ptr<engine::Sprite>, 2> bgmSprites_{};
   std::array<std::shared_ptr<engine::Sprite>, 2> soundSprites_{};
+  std::array<std::shared_ptr<engine::Sprite>, 2> ghostSprites_{};
 };
 
 }  // namespace game

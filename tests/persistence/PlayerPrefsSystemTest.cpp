@@ -31,6 +31,7 @@ void ExpectAllDefaults() {
   EXPECT_EQ(PlayerPrefsSystem::NowLanguage(), eLanguage::ZH_TW);
   EXPECT_FALSE(PlayerPrefsSystem::IsMuteBGM());
   EXPECT_FALSE(PlayerPrefsSystem::IsMuteSound());
+  EXPECT_FALSE(PlayerPrefsSystem::IsHideGhost());
   EXPECT_FALSE(PlayerPrefsSystem::IsLoadBackupData());
   EXPECT_EQ(PlayerPrefsSystem::OfflineSaveMin(), 0.0f);
   EXPECT_EQ(PlayerPrefsSystem::LastLevelUp(), 0);
@@ -78,6 +79,7 @@ TEST_F(PlayerPrefsSystemTest, SwitchesStoreZeroOrOneAndReadAnyNonZeroAsOn) {
       {"IsMuteBGM", PlayerPrefsSystem::IsMuteBGM, PlayerPrefsSystem::SetIsMuteBGM},
       {"IsMuteSound", PlayerPrefsSystem::IsMuteSound, PlayerPrefsSystem::SetIsMuteSound},
       {"IsLoadBackupData", PlayerPrefsSystem::IsLoadBackupData, PlayerPrefsSystem::SetIsLoadBackupData},
+      {"IsHideGhost", PlayerPrefsSystem::IsHideGhost, PlayerPrefsSystem::SetIsHideGhost},
   };
   for (const auto& s : switches) {
     SCOPED_TRACE(s.Key);
@@ -129,6 +131,7 @@ TEST_F(PlayerPrefsSystemTest, DeleteAllClearsOnlyItsOwnKeys) {
   PlayerPrefsSystem::SetNowLanguage(eLanguage::JA);
   PlayerPrefsSystem::SetIsMuteBGM(true);
   PlayerPrefsSystem::SetIsMuteSound(true);
+  PlayerPrefsSystem::SetIsHideGhost(true);
   PlayerPrefsSystem::SetIsLoadBackupData(true);
   PlayerPrefsSystem::SetOfflineSaveMin(30.0f);
   PlayerPrefsSystem::SetLastLevelUp(2);
@@ -140,8 +143,8 @@ TEST_F(PlayerPrefsSystemTest, DeleteAllClearsOnlyItsOwnKeys) {
   PlayerPrefsSystem::DeleteAll();
 
   ExpectAllDefaults();
-  for (const char* key : {"NowLanguage", "IsMuteBGM", "IsMuteSound", "IsLoadBackupData", "OfflineSaveMin",
-                          "LastLevelUp", "ShowRateUsTimes", "PlayTimes"}) {
+  for (const char* key : {"NowLanguage", "IsMuteBGM", "IsMuteSound", "IsHideGhost", "IsLoadBackupData",
+                          "OfflineSaveMin", "LastLevelUp", "ShowRateUsTimes", "PlayTimes"}) {
     EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
   }
   EXPECT_TRUE(PlayerPrefsSystem::IsDelete);

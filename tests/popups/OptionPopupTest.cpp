@@ -2,14 +2,19 @@
 // capture of the game's sound: the switches show the stored flags, flip them, start the
 // music when it comes back on, and the sounds switch's own click is silent when it mutes;
 // the rate button opens the game's store page; the hidden image toggles the developer
-// readouts only in developer mode; scripts reach every control by its path.
+// readouts only in developer mode; the ghost switch keeps its choice in the preferences
+// file; scripts reach every control by its path.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "devtools/Cheater.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/EventSystem.h"
 #include "popups/PopupOption.h"
 #include "services/MusicSystem.h"
@@ -126,6 +131,39 @@ TEST_F(OptionPopupTest, TheRateButtonOpensTheGamesStorePageAndTheCloseButtonSays
   EXPECT_FALSE(MusicSystem::IsVolumeDown());
 }
 
+TEST_F(OptionPopupTest, TheGhostSwitchFlipsItsStoredKeyWhichOutlivesARestart) {
+  // The preferences in a file, as a device keeps them.
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / ("ghost_switch_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  engine::PlayerPrefs::Close();
+  engine::PlayerPrefs::Open(folder.string());
+  ASSERT_NO_FATAL_FAILURE(LoadGame());
+  PopupOption* popup = Open();
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(Look(popup->Ghost), "Icon_Ghost_On") << "the ghost flies by default";
+
+  TapPart(popup, "Ghost");
+  EXPECT_TRUE(PlayerPrefsSystem::IsHideGhost());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("IsHideGhost", -1), 1);
+  EXPECT_EQ(Look(popup->Ghost), "Icon_Ghost_Off");
+  EXPECT_EQ(MusicSystem::LastSound(), SoundName::ButtonYes);
+
+  // A restart reads the file again.
+  engine::PlayerPrefs::Close();
+  engine::PlayerPrefs::Open(folder.string());
+  EXPECT_TRUE(PlayerPrefsSystem::IsHideGhost());
+
+  TapPart(popup, "Ghost");  // and on again
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("IsHideGhost", -1), 0);
+  EXPECT_EQ(Look(popup->Ghost), "Icon_Ghost_On");
+  engine::PlayerPrefs::Close();
+  engine::PlayerPrefs::Open(folder.string());
+  EXPECT_FALSE(PlayerPrefsSystem::IsHideGhost());
+  engine::PlayerPrefs::Close();
+  std::filesystem::remove_all(folder);
+}
+
 // The developer panel's readout group is up.
 bool ReadoutsShown() {
   const Cheater* panel = Cheater::Current();
@@ -163,7 +201,8 @@ TEST_F(OptionPopupTest, ShowsTheVersionAndScriptsReachEveryControlByItsPath) {
   ASSERT_TRUE(popup && popup->TextAppVersion);
   EXPECT_EQ(popup->TextAppVersion->text(), UIStation::Current()->AppVertion);
   EXPECT_FALSE(popup->TextAppVersion->text().empty());
-  for (const char* path : {"PopupOption/BGM", "PopupOption/Sound", "PopupOption/ButtonRateUs", "PopupOption/ButtonClose"}) {
+  for (const char* path : {"PopupOption/BGM", "PopupOption/Sound", "PopupOption/Ghost", "PopupOption/ButtonRateUs",
+                           "PopupOption/ButtonClose"}) {
     SCOPED_TRACE(path);
     glm::vec2 point;
     std::string error;

@@ -45,6 +45,9 @@ std::vector<SpriteJob> UiSprites();
 // The avatar screen's pictures (part of the UI atlas): button frames, empty-slot icons,
 // the counter plate, the row's cells and marks.
 std::vector<SpriteJob> AvatarSprites();
+// The settings' ghost switch (on, off), kept with the dogs' pictures in the dog atlas,
+// as the UI atlas is full.
+std::vector<SpriteJob> GhostSwitchSprites();
 // One job per language of a badge, its text prepared here (SDL_ttf stays on the calling
 // thread); false, with the reason, when a text renders nothing.
 bool BadgeJobs(Fonts& fonts, const Badge& badge, std::vector<SpriteJob>& out, std::string& error);

@@ -200,6 +200,9 @@ GenerateResult GenerateSprites(const Inputs& inputs, const fs::path& outDir) {
     for (const Tables::Dog& d : tables.dogs) {
       jobs.push_back([d] { return DrawDogPortrait(d.asset, d.id + " " + d.asset); });
     }
+    std::vector<SpriteJob> ghost = GhostSwitchSprites();
+    const size_t dogCount = tables.dogs.size() + ghost.size();
+    jobs.insert(jobs.end(), ghost.begin(), ghost.end());
     for (const Tables::Item& i : tables.items) jobs.push_back([i] { return DrawDecoration(i.asset, i.slot); });
     auto pictures = std::async(std::launch::async, [&jobs] { return RunJobs(jobs); });
     std::vector<SpriteJob> badgeJobs;
@@ -217,8 +220,8 @@ GenerateResult GenerateSprites(const Inputs& inputs, const fs::path& outDir) {
     const auto at = [&](size_t i) { return std::make_move_iterator(all.begin() + static_cast<std::ptrdiff_t>(i)); };
     std::vector<SpriteArt> ui(at(0), at(uiCount));
     ui.insert(ui.end(), std::make_move_iterator(badges.begin()), std::make_move_iterator(badges.end()));
-    std::vector<SpriteArt> dogs(at(uiCount), at(uiCount + tables.dogs.size()));
-    std::vector<SpriteArt> items(at(uiCount + tables.dogs.size()), at(all.size()));
+    std::vector<SpriteArt> dogs(at(uiCount), at(uiCount + dogCount));
+    std::vector<SpriteArt> items(at(uiCount + dogCount), at(all.size()));
     auto uiAtlas = std::async(std::launch::async, [&ui] { return Encode("UIAtlas", ui); });
     auto dogAtlas = std::async(std::launch::async, [&dogs] { return Encode("DogAtlas", dogs); });
     const Encoded itemAtlas = Encode("ItemAtlas", items);

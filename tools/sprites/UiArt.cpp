@@ -1,6 +1,7 @@
 // The UI atlas: buttons, upgrade tiles, the coin, the fuel tank, arrows, panels, icons.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Art.h"
 
@@ -437,8 +438,20 @@ void OffSlash(Canvas& c) {
   c.Draw(s, 0, 0);
 }
 
-Canvas IconMusic(bool on) {
+// A switch's icon from its drawing: inked and shadowed; off, greyed and slashed.
+Canvas SwitchLook(Canvas l, bool on) {
+  l.OutlineUnder(3.5f, kInk);
+  l.DropShadow(0, 3, 3, kShadow);
   Canvas c(96, 96);
+  c.Draw(l, 0, 0);
+  if (!on) {
+    c.Map([](Rgba p) { return Mix(p, Grey(p), 0.3f); });
+    OffSlash(c);
+  }
+  return c;
+}
+
+Canvas IconMusic(bool on) {
   Canvas l(96, 96);
   // Two beamed quavers.
   const Shape heads =
@@ -448,14 +461,7 @@ Canvas IconMusic(bool on) {
   l.Fill(RoundRect({72, 14, 79, 62}, 2.0f), kWhite);
   l.Fill(Polygon({{36, 20}, {79, 10}, {79, 24}, {36, 34}}, 1.5f), kWhite);
   l.Fill(Rotate(Ellipse({26, 66}, 4.0f, 2.5f), {26, 66}, -20), Hex(0xDDE3EA));
-  l.OutlineUnder(3.5f, kInk);
-  l.DropShadow(0, 3, 3, kShadow);
-  c.Draw(l, 0, 0);
-  if (!on) {
-    c.Map([](Rgba p) { return Mix(p, Grey(p), 0.3f); });
-    OffSlash(c);
-  }
-  return c;
+  return SwitchLook(std::move(l), on);
 }
 
 Canvas IconSound(bool on) {
@@ -481,6 +487,18 @@ Canvas IconSound(bool on) {
     OffSlash(c);
   }
   return c;
+}
+
+// The ghost switch: a pale sheet with a wavy hem and two eyes.
+Canvas IconGhost(bool on) {
+  Canvas l(96, 96);
+  const Shape hem = Circle({27, 76}, 7.0f) | Circle({41, 76}, 7.0f) | Circle({55, 76}, 7.0f) | Circle({69, 76}, 7.0f);
+  const Shape sheet = Circle({48, 40}, 28.0f) | RoundRect({20, 40, 76, 77}, 1.0f) | hem;
+  l.Fill(sheet, Vertical(12, kWhite, 84, Hex(0xC9E4FF)));
+  l.Fill(Ellipse({38, 40}, 5.0f, 7.0f) | Ellipse({58, 40}, 5.0f, 7.0f), kInk);
+  l.Fill(Circle({36, 37}, 1.8f) | Circle({56, 37}, 1.8f), kWhite);
+  l.Fill(Ellipse({48, 56}, 5.0f, 3.5f), Hex(0x7A8FA6));
+  return SwitchLook(std::move(l), on);
 }
 
 Canvas IconLock() {
@@ -676,6 +694,10 @@ Shape PawShape(V2 m, float size) {
 
 SpriteJob Job(std::string name, std::function<Canvas()> draw, std::array<int, 4> border) {
   return [name = std::move(name), draw = std::move(draw), border] { return Art(name, draw(), border); };
+}
+
+std::vector<SpriteJob> GhostSwitchSprites() {
+  return {Job("Icon_Ghost_On", [] { return IconGhost(true); }), Job("Icon_Ghost_Off", [] { return IconGhost(false); })};
 }
 
 std::vector<SpriteJob> UiSprites() {

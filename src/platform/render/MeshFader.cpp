@@ -42,8 +42,9 @@ void MeshFader::SetAlpha(float alpha) {
       slot.faded->transparent = true;
       slot.faded->depthPrepass = true;
     }
-    slot.faded->color = slot.original->color;
-    slot.faded->color.a *= alpha_;
+    const Color& from = slot.original->color;
+    const auto towards = [this](float own, float tinted) { return own + (tinted - own) * tint.a; };
+    slot.faded->color = Color(towards(from.r, tint.r), towards(from.g, tint.g), towards(from.b, tint.b), from.a * alpha_);
     renderer->sharedMaterials[slot.index] = slot.faded;
   }
 }

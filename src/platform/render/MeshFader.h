@@ -9,11 +9,12 @@
 // (the colour's alpha scaled), depth first, so a faded model shows its front surface
 // only and never the faces it hides when solid; at alpha 0 it draws nothing; at 1 the
 // renderers get their shared materials back, so the faded-in look costs nothing. The
-// renderers are gathered at the first change.
+// renderers are gathered at the first change. A tint colours the faded copies.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/Color.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
@@ -27,6 +28,9 @@ class MeshFader final : public Component, public IColorAlpha {
  public:
   // Names of the materials to fade; empty: every material.
   std::vector<std::string> materials;
+  // The faded copies' colour moves towards the tint's colour by the tint's alpha (read
+  // at each SetAlpha below 1); clear leaves them their own colour.
+  Color tint = Color::Clear();
 
   float GetAlpha() const override { return alpha_; }
   void SetAlpha(float alpha) override;
