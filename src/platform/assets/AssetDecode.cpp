@@ -34,6 +34,9 @@ std::string FileNameOf(const std::string& path) { return fs::path(path).filename
 
 DecodedAsset Fail(std::string why) { return {nullptr, std::move(why)}; }
 
+// The bytes of the files read for the asset being decoded on this thread.
+thread_local size_t t_bytesRead = 0;
+
 bool ReadBytes(const std::string& path, std::string& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -48,6 +51,7 @@ bool ReadBytes(const std::string& path, std::string& out, std::string& error) {
     error = FileNameOf(path) + ": read error in " + path;
     return false;
   }
+  t_bytesRead += out.size();
   return true;
 }
 
@@ -90,6 +94,7 @@ std::shared_ptr<Texture2D> DecodeImage(const std::string& bytes, const std::stri
   auto tex = std::make_shared<Texture2D>();
   tex->width = w;
   tex->height = h;
+  tex->keepPixels = false;  // nothing reads a file's pixels back once they are on the GPU
   tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(pixels);
   return tex;
@@ -277,6 +282,7 @@ std::pair<std::string, int> SplitFace(const std::string& location) {
 
 DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex, const std::string& address) {
   DecodedAsset out;
+  t_bytesRead = 0;
   try {
     out = Decode(kind, path, faceIndex, address);
   } catch (const std::exception& e) {
@@ -286,6 +292,7 @@ DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex,
     out.asset->name = AssetNameOf(address);
     out.asset->address = address;
   }
+  out.bytesRead = t_bytesRead;
   return out;
 }
 

@@ -314,17 +314,31 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * 4;
   if (texture->width <= 0 || texture->height <= 0 ||
       texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
-    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes", texture->name, texture->width, texture->height,
-               texture->rgba.size());
+    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes{}", texture->name, texture->width,
+               texture->height, texture->rgba.size(),
+               texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
     texture->glTexture = 0;
     return white_;
   }
-  // Bottom row first: UV (0, 0) is the bottom left of the image.
-  std::vector<uint8_t> flipped(texture->rgba.size());
-  for (int y = 0; y < texture->height; ++y) {
-    const auto from = texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-    std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
-              flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(texture->height - 1 - y)));
+  // Bottom row first: UV (0, 0) is the bottom left of the image. Pixels that go once
+  // uploaded are turned over where they are; kept ones are copied.
+  std::vector<uint8_t> flipped;
+  if (texture->keepPixels) {
+    flipped.resize(texture->rgba.size());
+    for (int y = 0; y < texture->height; ++y) {
+      const auto from = texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
+      std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
+                flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(texture->height - 1 - y)));
+    }
+  } else {
+    texture->translucent = texture->HasTranslucentPixels();
+    for (int top = 0, bottom = texture->height - 1; top < bottom; ++top, --bottom) {
+      std::swap_ranges(texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(top)),
+                       texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(top + 1)),
+                       texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(bottom)));
+    }
+    flipped.swap(texture->rgba);
+    texture->pixelsReleased = true;
   }
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
@@ -441,12 +455,7 @@ bool GlDevice::ReadTarget(RenderTexture& target, std::vector<uint8_t>& rgba) {
   return ReadBound(std::max(1, target.width), std::max(1, target.height), rgba);
 }
 
-void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats) {
-  Impl& d = *impl_;
-  if (!d.programsTried) d.MakePrograms(*this);
-  CollectGarbage();
-
-  // The screen starts cleared, whatever the first camera clears.
+void GlDevice::ClearScreen() {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -454,6 +463,15 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats) {
+  Impl& d = *impl_;
+  if (!d.programsTried) d.MakePrograms(*this);
+  CollectGarbage();
+
+  // The screen starts cleared, whatever the first camera clears.
+  ClearScreen();
 
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -572,6 +573,68 @@ TEST_F(AssetStoreTest, AFailedLoadReportsToEveryJoinedRequest) {
     EXPECT_EQ(log.Count(LogLevel::Error, c.Reason), 5);
     store.reset();  // a fresh store for the next case counts from zero
     Open();
+  }
+}
+
+// What has completed is always a run from the first request: no later load ends first.
+bool CompletedInOrder(const std::vector<LoadHandle>& loads) {
+  const auto open = std::find_if(loads.begin(), loads.end(), [](const LoadHandle& l) { return !l.IsDone(); });
+  return std::none_of(open, loads.end(), [](const LoadHandle& l) { return l.IsDone(); });
+}
+
+// The loaders read files side by side, yet results come in the order they were asked
+// for: a big file asked for first holds back the small ones behind it, and requests that
+// join a read, or fail, keep their places. Dropping the store while loaders are busy
+// keeps that order too.
+TEST_F(AssetStoreTest, LoadsAcrossThePoolCompleteInRequestOrder) {
+  ExpectErrors();
+  constexpr int kSmall = 40;
+  Add("Assets/Text/Big.txt", std::string(16 << 20, 'x'));
+  for (int i = 0; i < kSmall; ++i) Add("Assets/Text/Small" + std::to_string(i) + ".txt", std::to_string(i));
+  for (int i = 0; i < 6; ++i) Add("Assets/Text/Large" + std::to_string(i) + ".txt", std::string(4 << 20, 'y'));
+  Open();
+  std::vector<LoadHandle> loads;
+  std::vector<std::string> expected;  // "" for a failure
+  for (int round = 0; round < 2; ++round) {
+    loads.push_back(store->Load("Assets/Text/Big.txt", AssetKind::Text));  // the second joins the first
+    expected.push_back(std::string(16 << 20, 'x'));
+    for (int i = 0; i < kSmall; ++i) {
+      loads.push_back(store->Load("Assets/Text/Small" + std::to_string(i) + ".txt", AssetKind::Text));
+      expected.push_back(std::to_string(i));
+      if (i % 8 == 3) {
+        loads.push_back(store->Load("Assets/Text/Missing.txt", AssetKind::Text));
+        expected.emplace_back();
+      }
+    }
+  }
+  for (int frame = 0; frame < 5000 && !BatchHandle(loads).IsDone(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StepFrames(1);
+    ASSERT_TRUE(CompletedInOrder(loads)) << "frame " << frame;
+  }
+  ASSERT_TRUE(BatchHandle(loads).IsDone());
+  for (size_t i = 0; i < loads.size(); ++i) {
+    const auto text = std::static_pointer_cast<TextAsset>(loads[i].Result());
+    EXPECT_EQ(text ? text->text : std::string(), expected[i]) << i;
+  }
+  EXPECT_EQ(store->Decodes("Assets/Text/Big.txt"), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Missing.txt: cannot read"), 10);
+
+  std::vector<LoadHandle> late;
+  for (int i = 0; i < 6; ++i) {
+    late.push_back(store->Load("Assets/Text/Large" + std::to_string(i) + ".txt", AssetKind::Text));
+  }
+  late.push_back(store->Load("Assets/Text/Small0.txt", AssetKind::Text));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));  // some loaders are reading now
+  store.reset();
+  StepFrames(1);
+  ASSERT_TRUE(BatchHandle(late).IsDone());
+  // Those handed over before the store went arrived; every one after the first that did
+  // not failed with the reason.
+  const auto closed = std::find_if(late.begin(), late.end(), [](const LoadHandle& l) { return !l.Result(); });
+  for (auto it = closed; it != late.end(); ++it) {
+    EXPECT_EQ(it->Result(), nullptr);
+    EXPECT_NE(it->Error().find("closed before it was loaded"), std::string::npos) << it->Error();
   }
 }
 
