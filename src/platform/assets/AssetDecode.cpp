@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/assets/PixelFile.h"
 #include "platform/assets/Prefab.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Model.h"
@@ -83,19 +84,24 @@ std::shared_ptr<Texture2D> DecodeImage(const std::string& bytes, const std::stri
     error = fileName + ": not a readable image (" + (bytes.empty() ? "empty file" : "too large") + ")";
     return nullptr;
   }
-  int w = 0, h = 0, channels = 0;
+  auto tex = std::make_shared<Texture2D>();
+  tex->keepPixels = false;  // nothing reads a file's pixels back once they are on the GPU
+  if (IsPixelFile(bytes)) {
+    if (!DecodePixelFile(bytes, tex->width, tex->height, tex->rgba, error)) {
+      error = fileName + ": not a readable image (" + error + ")";
+      return nullptr;
+    }
+    return tex;
+  }
+  int channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+                                          static_cast<int>(bytes.size()), &tex->width, &tex->height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
     error = fileName + ": not a readable image (" + (reason ? reason : "unknown format") + ")";
     return nullptr;
   }
-  auto tex = std::make_shared<Texture2D>();
-  tex->width = w;
-  tex->height = h;
-  tex->keepPixels = false;  // nothing reads a file's pixels back once they are on the GPU
-  tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  tex->rgba.assign(pixels, pixels + static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4);
   stbi_image_free(pixels);
   return tex;
 }

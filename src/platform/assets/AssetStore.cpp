@@ -645,7 +645,7 @@ AssetKind AssetStore::KindOf(const std::string& address) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".prefab" || ext == ".scene") return AssetKind::Template;
   if (ext == ".atlas") return AssetKind::Atlas;
-  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return AssetKind::Texture;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".rgbz") return AssetKind::Texture;
   if (ext == ".wav" || ext == ".mp3" || ext == ".ogg") return AssetKind::Audio;
   if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") return AssetKind::Font;
   if (ext == ".asset") return AssetKind::DataObject;

@@ -14,6 +14,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Scene.h"
@@ -33,6 +34,9 @@ constexpr unsigned char kPng2x2[] = {
     0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34, 0x08, 0x34, 0x00, 0x00, 0x49,
     0x49, 0x09, 0x78, 0x9c, 0x51, 0x17, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 const std::string kPng(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2);
+// The same pixels as a pixel file.
+const std::vector<uint8_t> kPixels2x2 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+const std::string kPixelFile = EncodePixelFile(2, 2, kPixels2x2, 3);
 
 const char* kCurve = R"({"type": "AnimationCurve", "keys": [
   {"time": 1, "value": 2, "inTangent": 0, "outTangent": 0}, {"time": 0, "value": 0}]})";
@@ -61,6 +65,7 @@ class AssetStoreTest : public engine_test::EngineFixture {
 
     Add("Assets/Text/Hello.txt", "hello");
     Add("Assets/UI/Pixels.png", kPng);
+    Add("Assets/UI/Pixels.rgbz", kPixelFile);
     Add("Assets/UI/UIAtlas.atlas", R"({"texture": "UIAtlas.png", "sprites": [
       {"name": "Coin", "rect": [1, 0, 1, 2], "pivot": [0.5, 1], "border": [0, 1, 0, 1]},
       {"name": "Dot", "rect": [0, 0, 1, 1]}]})");
@@ -79,6 +84,9 @@ class AssetStoreTest : public engine_test::EngineFixture {
     entries_.push_back({"Assets/Text/Missing.txt", {"data/Text/Missing.txt"}});
     entries_.push_back({"Assets/Font/Gone.ttf", {"fonts/Gone.ttf"}});
     Add("Assets/UI/Broken.png", "not a picture");
+    Add("Assets/UI/Short.rgbz", kPixelFile.substr(0, 10));
+    Add("Assets/UI/Cut.rgbz", kPixelFile.substr(0, kPixelFile.size() - 4));
+    Add("Assets/UI/Wider.rgbz", EncodePixelFile(3, 2, kPixels2x2, 3));
     Add("Assets/UI/BadJson.atlas", R"({"texture": "UIAtlas.png", "sprites": [)");
     Add("Assets/UI/Outside.atlas",
         R"({"texture": "UIAtlas.png", "sprites": [{"name": "Coin", "rect": [1, 1, 2, 1]}]})");
@@ -149,16 +157,16 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
   EXPECT_EQ(text->name, "Hello");
   EXPECT_EQ(text->address, "Assets/Text/Hello.txt");
 
-  auto tex = LoadNow<Texture2D>("Assets/UI/Pixels.png", AssetKind::Texture);
-  ASSERT_TRUE(tex);
-  ASSERT_EQ(tex->width, 2);
-  ASSERT_EQ(tex->height, 2);
-  ASSERT_EQ(tex->rgba.size(), 16u);
-  // Rows from the top: red first, blue starts the second row.
-  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin(), tex->rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin() + 8, tex->rgba.begin() + 12),
-            (std::vector<uint8_t>{0, 0, 255, 255}));
-  EXPECT_EQ(tex->rgba[15], 128);
+  // A PNG and a pixel file of the same image: rows from the top, red first, blue
+  // starting the second row.
+  for (const char* image : {"Assets/UI/Pixels.png", "Assets/UI/Pixels.rgbz"}) {
+    auto tex = LoadNow<Texture2D>(image, AssetKind::Texture);
+    ASSERT_TRUE(tex) << image;
+    EXPECT_EQ(tex->width, 2) << image;
+    EXPECT_EQ(tex->height, 2) << image;
+    EXPECT_EQ(tex->rgba, kPixels2x2) << image;
+    EXPECT_FALSE(tex->keepPixels) << image;
+  }
 
   auto atlas = LoadNow<SpriteAtlas>("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
   ASSERT_TRUE(atlas);
@@ -218,6 +226,10 @@ const struct BadFile {
 } kBadFiles[] = {
     {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
     {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
+    {"Assets/UI/Short.rgbz", AssetKind::Texture, "Short.rgbz: not a readable image (truncated header)"},
+    {"Assets/UI/Cut.rgbz", AssetKind::Texture, "Cut.rgbz: not a readable image (broken compressed pixels"},
+    {"Assets/UI/Wider.rgbz", AssetKind::Texture,
+     "Wider.rgbz: not a readable image (holds 16 bytes, not the 24 of 3x2)"},
     {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
     {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
     {"Assets/UI/Outside.atlas", AssetKind::Atlas,
