@@ -1,9 +1,8 @@
 // Loading 100 small text files in one batch from a cold store: opening the address
 // map, starting the loaders, reading each file and handing it back to the main thread.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <png.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -152,7 +152,8 @@ bool Compare(const char* mode, bool window, const std::string& game, const std::
 
     char folder[] = "/tmp/dogjump_boot_XXXXXX";
     if (!mkdtemp(folder)) return false;
-    std::vector<std::string> gameArgs{game, "--data-dir", folder, "--seed", "1", "--clock", "2026-12-22T09:00:00+08:00"};
+    std::vector<std::string> gameArgs{
+        game, "--data-dir", folder, "--seed", "1", "--clock", "2026-12-22T09:00:00+08:00"};
     if (!window) gameArgs.insert(gameArgs.end(), {"--headless", "--seconds", "600"});
     output.clear();
     const auto g = RunOnce(gameArgs, "Home screen ready", output);
@@ -194,8 +195,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("Boot to the first interactive home frame and the peak resident memory there, median of %d runs\n",
-              runs);
+  std::printf("Boot to the first interactive home frame and the peak resident memory there, median of %d runs\n", runs);
   bool ok = Compare("headless", false, game, floor, runs);
   const char* display = std::getenv("DISPLAY");
   if (display && *display) {

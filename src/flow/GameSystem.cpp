@@ -64,7 +64,7 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   // can play. Boot measurements wait for this line.
   co_await engine::NextFrame();
   const size_t bytes = engine::AssetStore::HasCurrent() ? engine::AssetStore::Current().BytesRead() : 0;
-  engine::Log::Info("Home screen ready ({} bytes of assets read)", bytes);
+  engine::Log::Info("Home screen ready ({} bytes of assets read, frame {})", bytes, engine::Time::frameCount());
 }
 
 void GameSystem::Update() {

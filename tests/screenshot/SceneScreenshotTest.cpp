@@ -138,7 +138,8 @@ TEST_F(SceneScreenshotTest, DecodedImagesLetGoOfTheirPixelsOnceUploaded) {
     const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, c.alpha};
     const std::string path = ArtefactPath("decoded_pixels_" + std::to_string(i) + ".png");
     ASSERT_TRUE(WritePng(path, 2, 2, red));
-    auto image = std::dynamic_pointer_cast<Texture2D>(DecodeAsset(AssetKind::Texture, path, 0, "Assets/Pixels.png").asset);
+    auto image =
+        std::dynamic_pointer_cast<Texture2D>(DecodeAsset(AssetKind::Texture, path, 0, "Assets/Pixels.png").asset);
     ASSERT_NE(image, nullptr) << c.name;
     EXPECT_FALSE(image->keepPixels) << c.name;
     image->keepPixels = c.keep;

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string_view>
 
 #include "platform/assets/PixelFile.h"
@@ -39,16 +38,17 @@ DecodedAsset Fail(std::string why) { return {nullptr, std::move(why)}; }
 thread_local size_t t_bytesRead = 0;
 
 bool ReadBytes(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = FileNameOf(path) + ": cannot read " + path + " (" + std::strerror(errno) + ")";
     return false;
   }
-  // One read of the whole file: a character at a time is slow (atlases are megabytes).
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = std::move(text).str();
-  if (in.bad()) {
+  // One read of the whole file into a buffer of its size: no growing copies.
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  out.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(out.size())) {
     error = FileNameOf(path) + ": read error in " + path;
     return false;
   }

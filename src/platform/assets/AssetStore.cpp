@@ -282,8 +282,8 @@ struct AssetStore::Impl {
   size_t busy = 0;                          // loaders holding a slot
   bool stopping = false;
   bool lockstep = false;
-  std::condition_variable idle;  // signalled when a slot is handed over
-  std::vector<std::thread> loaders;  // started by the first load
+  std::condition_variable idle;                     // signalled when a slot is handed over
+  std::vector<std::thread> loaders;                 // started by the first load
   std::unordered_map<std::string, size_t> decodes;  // address -> files read for it
   size_t bytesRead = 0;
 

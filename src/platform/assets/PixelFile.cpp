@@ -37,8 +37,7 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
   return out;
 }
 
-bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba,
-                     std::string& error) {
+bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
   if (!IsPixelFile(bytes) || bytes.size() < kHeader) {
     error = "truncated header";
     return false;

@@ -20,7 +20,6 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
 
 // False with the reason ("truncated header", "holds 12 bytes, not the 16 of 2x2") when
 // the bytes are not a whole pixel file.
-bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba,
-                     std::string& error);
+bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
 }  // namespace engine

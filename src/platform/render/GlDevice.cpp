@@ -25,6 +25,40 @@ namespace {
 
 GlDevice* g_device = nullptr;
 
+// The next smaller copy of an RGBA image: each pixel the mean of the 2 x 2 it covers
+// (the edge pixel again where a side is odd).
+void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
+  dw = std::max(1, w / 2);
+  dh = std::max(1, h / 2);
+  dst.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+  const auto row = [&](int y) {
+    return src.data() + static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) * 4;
+  };
+  for (int y = 0; y < dh; ++y) {
+    const uint8_t* r0 = row(2 * y);
+    const uint8_t* r1 = row(2 * y + 1);
+    uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4;
+    for (int x = 0; x < dw; ++x) {
+      const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+      for (int c = 0; c < 4; ++c) {
+        out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+      }
+    }
+  }
+}
+
+// Uploads the smaller copies of the bound texture's level 0 (given, w x h), down to 1 x 1.
+// Made here rather than by glGenerateMipmap: the software driver takes over 100 ms for
+// a 2048 x 2048 atlas, on the main thread, where this takes a few.
+void UploadSmallerLevels(std::vector<uint8_t> level, int w, int h) {
+  std::vector<uint8_t> next;
+  for (int i = 1; w > 1 || h > 1; ++i) {
+    Halve(level, w, h, next, w, h);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+  }
+}
+
 #if defined(__ANDROID__)
 constexpr const char* kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 #else
@@ -314,9 +348,8 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * 4;
   if (texture->width <= 0 || texture->height <= 0 ||
       texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
-    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes{}", texture->name, texture->width,
-               texture->height, texture->rgba.size(),
-               texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
+    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes{}", texture->name, texture->width, texture->height,
+               texture->rgba.size(), texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
     texture->glTexture = 0;
     return white_;
   }
@@ -345,7 +378,7 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                flipped.data());
-  if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  if (texture->mipmaps) UploadSmallerLevels(std::move(flipped), texture->width, texture->height);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
