@@ -47,15 +47,17 @@ void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& 
   }
 }
 
-// Uploads the smaller copies of the bound texture's level 0 (given, w x h), down to 1 x 1.
+// Uploads the smaller copies of the bound texture's level 0 (base, w x h), down to 1 x 1.
 // Made here rather than by glGenerateMipmap: the software driver takes over 100 ms for
 // a 2048 x 2048 atlas, on the main thread, where this takes a few.
-void UploadSmallerLevels(std::vector<uint8_t> level, int w, int h) {
-  std::vector<uint8_t> next;
+void UploadSmallerLevels(const std::vector<uint8_t>& base, int w, int h) {
+  std::vector<uint8_t> level, next;
+  const std::vector<uint8_t>* from = &base;
   for (int i = 1; w > 1 || h > 1; ++i) {
-    Halve(level, w, h, next, w, h);
+    Halve(*from, w, h, next, w, h);
     glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
     level.swap(next);
+    from = &level;
   }
 }
 
@@ -353,32 +355,30 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
     texture->glTexture = 0;
     return white_;
   }
-  // Bottom row first: UV (0, 0) is the bottom left of the image. Pixels that go once
-  // uploaded are turned over where they are; kept ones are copied.
-  std::vector<uint8_t> flipped;
-  if (texture->keepPixels) {
-    flipped.resize(texture->rgba.size());
-    for (int y = 0; y < texture->height; ++y) {
-      const auto from = texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-      std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
-                flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(texture->height - 1 - y)));
-    }
-  } else {
-    texture->translucent = texture->HasTranslucentPixels();
+  // Bottom row first: UV (0, 0) is the bottom left of the image. The rows are turned
+  // over where they are for the upload (and back, for an image that keeps its pixels).
+  const auto turnOver = [&] {
+    const auto at = [&](int y) {
+      return texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
+    };
     for (int top = 0, bottom = texture->height - 1; top < bottom; ++top, --bottom) {
-      std::swap_ranges(texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(top)),
-                       texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(top + 1)),
-                       texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(bottom)));
+      std::swap_ranges(at(top), at(top + 1), at(bottom));
     }
-    flipped.swap(texture->rgba);
-    texture->pixelsReleased = true;
-  }
+  };
+  turnOver();
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               flipped.data());
-  if (texture->mipmaps) UploadSmallerLevels(std::move(flipped), texture->width, texture->height);
+               texture->rgba.data());
+  if (texture->mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
+  if (texture->keepPixels) {
+    turnOver();
+  } else {
+    texture->translucent = texture->HasTranslucentPixels();
+    std::vector<uint8_t>().swap(texture->rgba);
+    texture->pixelsReleased = true;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
