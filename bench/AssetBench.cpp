@@ -16,17 +16,10 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/PixelFile.h"
 #include "platform/core/Engine.h"
+#include "platform/render/ScreenCapture.h"
 
-// The store's PNG decoder is stb_image, built into the platform library; the writer
-// makes the PNG form of the atlases.
+// The store's PNG decoder is stb_image, built into the platform library.
 #include <stb/stb_image.h>
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -78,10 +71,11 @@ BENCHMARK(BM_Assets_ColdBatchOfTextFiles)->Unit(benchmark::kMicrosecond)->UseRea
 
 // Decoding the game's atlas images in each form considered for storing them: the pixel
 // file the sprite generator writes (zstd-compressed RGBA, PixelFile.h), and the same
-// pixels as the PNG it wrote before (level 8, unfiltered), through stb_image (the
-// store's PNG decoder) and through libpng. Counters: the form's bytes on disk and the
+// pixels as a PNG (as the engine writes one), through stb_image (the store's PNG
+// decoder) and through libpng. Counters: the form's bytes on disk and the
 // image's size. Measured here for the 2048 x 2048 UI atlas: the pixel file, 1.20 MB,
-// in 5.7 ms; the PNG, 1.80 MB, in 42 ms by stb_image and 26 ms by libpng.
+// in 6 to 9 ms; this PNG, 1.87 MB, in 71 ms by stb_image and 57 ms by libpng (the
+// unfiltered PNG the generator wrote before, 1.80 MB, in 42 and 26 ms).
 namespace {
 
 constexpr const char* kAtlasNames[] = {"UIAtlas", "ItemAtlas", "DogAtlas"};
@@ -92,10 +86,6 @@ struct AtlasImage {
   int width = 0, height = 0;
 };
 
-void AppendPng(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 const AtlasImage& Atlas(size_t index) {
   static const std::vector<AtlasImage> images = [] {
     std::vector<AtlasImage> out;
@@ -105,11 +95,13 @@ const AtlasImage& Atlas(size_t index) {
       image.pixelFile.assign(std::istreambuf_iterator<char>(in), {});
       std::vector<uint8_t> rgba;
       std::string error;
-      if (engine::DecodePixelFile(image.pixelFile, image.width, image.height, rgba, error)) {
-        stbi_write_force_png_filter = 0;
-        stbi_write_png_compression_level = 8;
-        stbi_write_png_to_func(AppendPng, &image.png, image.width, image.height, 4, rgba.data(), image.width * 4);
+      const fs::path png = fs::temp_directory_path() / ("atlas_bench_" + std::to_string(getpid()) + ".png");
+      if (engine::DecodePixelFile(image.pixelFile, image.width, image.height, rgba, error) &&
+          engine::WritePng(png.string(), image.width, image.height, rgba)) {
+        std::ifstream written(png, std::ios::binary);
+        image.png.assign(std::istreambuf_iterator<char>(written), {});
       }
+      fs::remove(png);
       out.push_back(std::move(image));
     }
     return out;
