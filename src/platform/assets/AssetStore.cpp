@@ -279,7 +279,6 @@ struct AssetStore::Impl {
   std::condition_variable wake;
   std::deque<std::shared_ptr<Slot>> order;  // not yet handed over, in request order
   std::deque<std::shared_ptr<Slot>> todo;   // waiting for a loader
-  size_t busy = 0;                          // loaders holding a slot
   bool stopping = false;
   bool lockstep = false;
   std::condition_variable idle;                     // signalled when a slot is handed over
@@ -337,7 +336,6 @@ struct AssetStore::Impl {
         if (stopping) return;
         slot = std::move(todo.front());
         todo.pop_front();
-        ++busy;
       }
       const Job& job = slot->job;
       DecodedAsset decoded =
@@ -349,7 +347,6 @@ struct AssetStore::Impl {
         job.flight->result = std::move(decoded);
         job.flight->decoded = true;
         slot->ready = true;
-        --busy;
         if (!stopping) HandOver();
       }
       idle.notify_all();
