@@ -150,8 +150,8 @@ bool Compare(const char* mode, bool window, const std::string& game, const std::
     }
     floors.push_back(*f);
 
-    char folder[] = "/tmp/dogjump_boot_XXXXXX";
-    if (!mkdtemp(folder)) return false;
+    std::string folder = (fs::temp_directory_path() / "dogjump_boot_XXXXXX").string();
+    if (!mkdtemp(folder.data())) return false;
     std::vector<std::string> gameArgs{
         game, "--data-dir", folder, "--seed", "1", "--clock", "2026-12-22T09:00:00+08:00"};
     if (!window) gameArgs.insert(gameArgs.end(), {"--headless", "--seconds", "600"});
