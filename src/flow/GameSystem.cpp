@@ -10,6 +10,7 @@
 #include "persistence/PlayerDataSystem.h"
 #include "persistence/PlayerPrefsSystem.h"
 #include "platform/app/Application.h"
+#include "platform/assets/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routines.h"
@@ -64,6 +65,11 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   MusicSystem::PlayBGM(BGMName::InHouse, true);
   co_await engine::NextFrame();
   if (GameSystem* ready = self.Get()) ready->NotifyInitialEnd();
+  // The frame that showed the home screen without the boot screen is out: the player
+  // can play. Boot measurements wait for this line.
+  co_await engine::NextFrame();
+  const size_t bytes = engine::AssetStore::HasCurrent() ? engine::AssetStore::Current().BytesRead() : 0;
+  engine::Log::Info("Home screen ready ({} bytes of assets read, frame {})", bytes, engine::Time::frameCount());
 }
 
 void GameSystem::Update() {

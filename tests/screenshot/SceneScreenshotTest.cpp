@@ -7,6 +7,7 @@
 #include "HeadlessScene.h"
 #include "ScreenshotSupport.h"
 #include "platform/app/HeadlessHost.h"
+#include "platform/assets/AssetDecode.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenCapture.h"
 
 using namespace engine;
 using namespace screenshot_test;
@@ -118,6 +120,50 @@ TEST_F(SceneScreenshotTest, TexturesShowUprightAndUnmirrored) {
   const Image again = Shoot("scene_texture_white.png");
   const glm::vec3 p = cam->WorldToScreenPoint(cases[0].world);
   EXPECT_TRUE(Near(again.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)), {1, 1, 1}, 0.02f));
+}
+
+// An image decoded from a file lets go of its pixels once it is on the GPU, which then
+// draws it; one marked to keep them (as code reading them back would) keeps them. Either
+// way whether it has see-through pixels, which sprites blend by, stays known.
+TEST_F(SceneScreenshotTest, DecodedImagesLetGoOfTheirPixelsOnceUploaded) {
+  const struct {
+    const char* name;
+    bool keep;
+    uint8_t alpha;  // of the bottom right pixel; the rest are opaque red
+  } cases[] = {{"let go, opaque", false, 255}, {"let go, see-through", false, 0}, {"kept", true, 0}};
+  Camera* cam = PlaceCamera({0, 0, -4});
+  std::vector<std::shared_ptr<Texture2D>> images;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, c.alpha};
+    const std::string path = ArtefactPath("decoded_pixels_" + std::to_string(i) + ".png");
+    ASSERT_TRUE(WritePng(path, 2, 2, red));
+    auto image =
+        std::dynamic_pointer_cast<Texture2D>(DecodeAsset(AssetKind::Texture, path, 0, "Assets/Pixels.png").asset);
+    ASSERT_NE(image, nullptr) << c.name;
+    EXPECT_FALSE(image->keepPixels) << c.name;
+    image->keepPixels = c.keep;
+    auto material = Unlit(Color::White());
+    material->mainTexture = image;
+    Place(c.name, MeshBuilder::MakeQuad({0.8f, 0.8f}), material, {static_cast<float>(i) - 1.0f, 0, 0});
+    images.push_back(std::move(image));
+  }
+
+  const Image shot = Shoot("scene_decoded_pixels.png");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const Texture2D& image = *images[i];
+    // Drawn from the GL copy: the top left quarter is red.
+    const glm::vec3 p = cam->WorldToScreenPoint({static_cast<float>(i) - 1.1f, 0.1f, 0});
+    EXPECT_TRUE(Near(shot.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)), {1, 0, 0}, 0.05f));
+    EXPECT_NE(image.glTexture, 0u);
+    EXPECT_EQ(image.rgba.size(), c.keep ? 16u : 0u);
+    EXPECT_EQ(image.pixelsReleased, !c.keep);
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.HasTranslucentPixels(), c.alpha < 255);
+  }
 }
 
 TEST_F(SceneScreenshotTest, TransparentSurfacesBlendOverWhatIsInFront) {

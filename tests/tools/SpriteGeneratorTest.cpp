@@ -20,15 +20,9 @@
 #include "Atlas.h"
 #include "Generator.h"
 #include "Raster.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/Log.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -81,13 +75,11 @@ struct Atlas {
 Atlas LoadAtlas(const fs::path& file) {
   Atlas a;
   const json j = ReadJson(file);
-  EXPECT_EQ(j.at("texture").get<std::string>(), file.stem().string() + ".png");
-  int n = 0;
-  uint8_t* px =
-      stbi_load((file.parent_path() / j.at("texture").get<std::string>()).string().c_str(), &a.width, &a.height, &n, 4);
-  EXPECT_NE(px, nullptr) << file;
-  if (px) a.rgba.assign(px, px + static_cast<size_t>(a.width) * a.height * 4);
-  stbi_image_free(px);
+  EXPECT_EQ(j.at("texture").get<std::string>(), file.stem().string() + ".rgbz");
+  std::string error;
+  EXPECT_TRUE(engine::DecodePixelFile(ReadBytes(file.parent_path() / j.at("texture").get<std::string>()), a.width,
+                                      a.height, a.rgba, error))
+      << file << ": " << error;
   for (const json& s : j.at("sprites")) {
     const std::string name = s.at("name");
     const auto& r = s.at("rect");
@@ -150,8 +142,8 @@ TEST_F(SpriteGeneratorTest, EveryNamedSpriteIsInItsAtlas) {
   for (const auto& [id, row] : items.items())
     EXPECT_TRUE(Get("ItemAtlas").rects.count(row.at("Asset").get<std::string>())) << id;
   const std::string stamp = ReadBytes(kBuilt / "sprites.stamp");
-  for (const char* file : {"Atlases/UIAtlas.png", "Atlases/UIAtlas.atlas", "Atlases/DogAtlas.png",
-                           "Atlases/DogAtlas.atlas", "Atlases/ItemAtlas.png", "Atlases/ItemAtlas.atlas"}) {
+  for (const char* file : {"Atlases/UIAtlas.rgbz", "Atlases/UIAtlas.atlas", "Atlases/DogAtlas.rgbz",
+                           "Atlases/DogAtlas.atlas", "Atlases/ItemAtlas.rgbz", "Atlases/ItemAtlas.atlas"}) {
     EXPECT_NE(stamp.find(std::string(file) + "\n"), std::string::npos) << file;
   }
 }
@@ -307,7 +299,7 @@ TEST(SpriteGeneratorInput, BadInputLogsOneError) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].Level, engine::LogLevel::Error);
     EXPECT_NE(lines[0].Text.find(c.fragment), std::string::npos) << lines[0].Text;
-    EXPECT_FALSE(fs::exists(dir / "out/Atlases/UIAtlas.png"));
+    EXPECT_FALSE(fs::exists(dir / "out/Atlases/UIAtlas.rgbz"));
     fs::remove_all(dir);
   }
   engine::Log::SetConsole(true);

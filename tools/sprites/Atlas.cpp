@@ -7,12 +7,9 @@
 
 #define STB_RECT_PACK_IMPLEMENTATION
 #define STBRP_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_image_write.h>
 #include <stb/stb_rect_pack.h>
 #pragma GCC diagnostic pop
 
@@ -88,10 +85,6 @@ void ExtendEdges(std::vector<uint8_t>& rgba, int w, int h, int rings, const std:
   }
 }
 
-void AppendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 }  // namespace
 
 bool PackAtlas(const std::string& textureFile, const std::vector<SpriteArt>& sprites, PackedAtlas& out,
@@ -153,15 +146,6 @@ bool PackAtlas(const std::string& textureFile, const std::vector<SpriteArt>& spr
   out.atlasText = std::move(text);
   ExtendEdges(out.rgba, out.width, out.height, kPadding * 2, areas);
   return true;
-}
-
-std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba) {
-  std::string bytes;
-  // Flat cartoon art packs smallest, and quickest, unfiltered.
-  stbi_write_force_png_filter = 0;
-  stbi_write_png_compression_level = 8;
-  stbi_write_png_to_func(AppendBytes, &bytes, width, height, 4, rgba.data(), width * 4);
-  return bytes;
 }
 
 }  // namespace sprites

@@ -1,6 +1,6 @@
 #pragma once
 // Packs drawn sprites into one power-of-two atlas image and writes its ".atlas" text:
-//   {"texture": "UIAtlas.png", "sprites": [
+//   {"texture": "UIAtlas.rgbz", "sprites": [
 //     {"name": "Panel", "rect": [x, y, w, h], "pivot": [0.5, 0.5], "border": [l, b, r, t]}, ...]}
 // rect in pixels from the image's top left; border (nine-slicing) only on sprites that
 // stretch. Every sprite keeps kPadding clear pixels on each side, and clear pixels take
@@ -33,8 +33,5 @@ struct PackedAtlas {
 // False (with the reason) when the sprites do not fit kMaxAtlasSide squared or two share a name.
 bool PackAtlas(const std::string& textureFile, const std::vector<SpriteArt>& sprites, PackedAtlas& out,
                std::string& error);
-
-// PNG file bytes of straight-alpha RGBA rows.
-std::string EncodePng(int width, int height, const std::vector<uint8_t>& rgba);
 
 }  // namespace sprites

@@ -16,6 +16,7 @@
 #include "Art.h"
 #include "Atlas.h"
 #include "Text.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/Log.h"
 
 namespace sprites {
@@ -136,7 +137,7 @@ std::vector<SpriteArt> RunJobs(const std::vector<SpriteJob>& jobs) {
 
 // An atlas packed and its image encoded, ready to write.
 struct Encoded {
-  std::string name, png, atlasText;
+  std::string name, pixels, atlasText;
   int width = 0, height = 0;
   size_t sprites = 0;
 };
@@ -144,9 +145,11 @@ struct Encoded {
 Encoded Encode(const std::string& name, const std::vector<SpriteArt>& sprites) {
   PackedAtlas packed;
   std::string error;
-  if (!PackAtlas(name + ".png", sprites, packed, error)) throw std::runtime_error(error);
+  if (!PackAtlas(name + ".rgbz", sprites, packed, error)) throw std::runtime_error(error);
+  // A pixel file loads without a PNG's inflate: a few milliseconds for the 2048 x 2048
+  // UI atlas where the PNG took tens, in fewer bytes (zstd level 12; bench/AssetBench).
   return {name,
-          EncodePng(packed.width, packed.height, packed.rgba),
+          engine::EncodePixelFile(packed.width, packed.height, packed.rgba, 12),
           std::move(packed.atlasText),
           packed.width,
           packed.height,
@@ -158,7 +161,7 @@ class Writer {
   explicit Writer(fs::path out) : out_(std::move(out)) {}
 
   void Atlas(const Encoded& e) {
-    Write("Atlases/" + e.name + ".png", e.png, e.width, e.height, 0);
+    Write("Atlases/" + e.name + ".rgbz", e.pixels, e.width, e.height, 0);
     Write("Atlases/" + e.name + ".atlas", e.atlasText, 0, 0, e.sprites);
   }
 

@@ -2,6 +2,14 @@
 
 namespace engine {
 
+bool Texture2D::HasTranslucentPixels() const {
+  if (pixelsReleased) return translucent;
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] < 255) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& spriteName) const {
   // Atlases hold tens of sprites; a scan beats keeping an index in step with the list.
   for (const auto& sprite : sprites) {

@@ -39,8 +39,19 @@ class Texture2D final : public Asset {
   // bleed in).
   bool mipmaps = true;
   bool repeat = true;
+  // Whether the pixels stay here once the image is uploaded. Images made in code keep
+  // them (their makers change them and upload again: glyph pages, particles' dot);
+  // images decoded from files let them go, as the GL copy is what draws them. Code that
+  // reads a decoded image's pixels later sets it before the first upload.
+  bool keepPixels = true;
   // Set by the renderer once uploaded.
   uint32_t glTexture = 0;
+  // Set when the pixels have been let go; then whether any was less than opaque is kept.
+  bool pixelsReleased = false;
+  bool translucent = false;
+
+  // Whether any pixel is less than opaque (sprites blend only then).
+  bool HasTranslucentPixels() const;
 };
 
 // A named rectangle of an atlas texture. Rect in pixels from the top left; pivot as a

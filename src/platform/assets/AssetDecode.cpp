@@ -12,9 +12,9 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <string_view>
 
+#include "platform/assets/PixelFile.h"
 #include "platform/assets/Prefab.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/Model.h"
@@ -34,20 +34,25 @@ std::string FileNameOf(const std::string& path) { return fs::path(path).filename
 
 DecodedAsset Fail(std::string why) { return {nullptr, std::move(why)}; }
 
+// The bytes of the files read for the asset being decoded on this thread.
+thread_local size_t t_bytesRead = 0;
+
 bool ReadBytes(const std::string& path, std::string& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) {
     error = FileNameOf(path) + ": cannot read " + path + " (" + std::strerror(errno) + ")";
     return false;
   }
-  // One read of the whole file: a character at a time is slow (atlases are megabytes).
-  std::ostringstream text;
-  text << in.rdbuf();
-  out = std::move(text).str();
-  if (in.bad()) {
+  // One read of the whole file into a buffer of its size: no growing copies.
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  out.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  if (in.bad() || size < 0 || in.gcount() != static_cast<std::streamsize>(out.size())) {
     error = FileNameOf(path) + ": read error in " + path;
     return false;
   }
+  t_bytesRead += out.size();
   return true;
 }
 
@@ -79,18 +84,24 @@ std::shared_ptr<Texture2D> DecodeImage(const std::string& bytes, const std::stri
     error = fileName + ": not a readable image (" + (bytes.empty() ? "empty file" : "too large") + ")";
     return nullptr;
   }
-  int w = 0, h = 0, channels = 0;
+  auto tex = std::make_shared<Texture2D>();
+  tex->keepPixels = false;  // nothing reads a file's pixels back once they are on the GPU
+  if (IsPixelFile(bytes)) {
+    if (!DecodePixelFile(bytes, tex->width, tex->height, tex->rgba, error)) {
+      error = fileName + ": not a readable image (" + error + ")";
+      return nullptr;
+    }
+    return tex;
+  }
+  int channels = 0;
   stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                          static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+                                          static_cast<int>(bytes.size()), &tex->width, &tex->height, &channels, 4);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
     error = fileName + ": not a readable image (" + (reason ? reason : "unknown format") + ")";
     return nullptr;
   }
-  auto tex = std::make_shared<Texture2D>();
-  tex->width = w;
-  tex->height = h;
-  tex->rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  tex->rgba.assign(pixels, pixels + static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 4);
   stbi_image_free(pixels);
   return tex;
 }
@@ -277,6 +288,7 @@ std::pair<std::string, int> SplitFace(const std::string& location) {
 
 DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex, const std::string& address) {
   DecodedAsset out;
+  t_bytesRead = 0;
   try {
     out = Decode(kind, path, faceIndex, address);
   } catch (const std::exception& e) {
@@ -286,6 +298,7 @@ DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex,
     out.asset->name = AssetNameOf(address);
     out.asset->address = address;
   }
+  out.bytesRead = t_bytesRead;
   return out;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading and decoding one asset file, as the asset store's worker thread does it: no
+// Reading and decoding one asset file, as the asset store's loader threads do it: no
 // engine, no shared state. Errors name the file and what is wrong with it
 // ("UIAtlas.atlas: sprite \"Coin\": rect [60, 0, 8, 8] leaves the 64x64 texture").
 #include <memory>
@@ -14,6 +14,7 @@ namespace engine {
 struct DecodedAsset {
   std::shared_ptr<Asset> asset;  // null on failure
   std::string error;
+  size_t bytesRead = 0;  // of the files read for it
 };
 
 // Decodes the file at path as the kind; the asset is named after the address's file
@@ -21,7 +22,7 @@ struct DecodedAsset {
 DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex, const std::string& address);
 
 // Templates are parsed on the main thread: parsing reads the component registry, which
-// the main thread owns. The worker reads the file (as Text) and the main thread then
+// the main thread owns. A loader reads the file (as Text) and the main thread then
 // makes the template from that text with this.
 DecodedAsset ParseTemplate(const std::string& text, const std::string& path, const std::string& address);
 

@@ -39,8 +39,8 @@ struct StoreCounts {
 
 }  // namespace
 
-// Everything here is read and written on the main thread only; the worker sees a copy
-// of what it needs (the job) and hands its result back through Engine::Post.
+// Everything here is read and written on the main thread only; a loader sees a copy of
+// what it needs (the job) and hands its result back through Engine::Post.
 struct LoadState {
   std::string address;
   std::shared_ptr<StoreCounts> counts;
@@ -220,9 +220,9 @@ bool ReadCatalog(const std::string& path, CatalogEntries& out, std::string& erro
 // One decode of an address, shared by every request for it (of the same kind) made
 // while it is in flight. Each request still has its own job and completes at its own
 // place in the queue, so results arrive in the order they would if each read its file;
-// the worker reads the file for the first job only and hands the others that result.
+// a loader reads the file for the first job only and the others take that result.
 // Set by the main thread before the first job is queued (an asset still in use), else
-// by the worker.
+// by the loader that reads the file.
 struct Flight {
   bool decoded = false;
   DecodedAsset result;
@@ -243,7 +243,7 @@ struct AssetStore::Impl {
   explicit Impl(Engine& e) : engine(e) {}
 
   Engine& engine;
-  // Work posted from the worker reaches the store through this only while it lives.
+  // Work posted from the loaders reaches the store through this only while it lives.
   std::shared_ptr<int> alive = std::make_shared<int>(0);
   const std::weak_ptr<int> aliveToken = alive;
   fs::path catalogDir;
@@ -267,16 +267,24 @@ struct AssetStore::Impl {
   }
   std::shared_ptr<StoreCounts> counts = std::make_shared<StoreCounts>();
 
-  // Shared with the worker.
+  // Shared with the loaders.
+  // One request, in the order it was asked for. Loaders decode side by side, but the
+  // results go to the main thread in request order, whichever loader finishes first, so
+  // a run sees the same completions on the same frames however the work is spread.
+  struct Slot {
+    Job job;
+    bool ready = false;  // decoded, or sharing a decode that an earlier request makes
+  };
   std::mutex mutex;
   std::condition_variable wake;
-  std::deque<Job> queue;
+  std::deque<std::shared_ptr<Slot>> order;  // not yet handed over, in request order
+  std::deque<std::shared_ptr<Slot>> todo;   // waiting for a loader
   bool stopping = false;
-  bool working = false;              // the worker holds a job
   bool lockstep = false;
-  std::condition_variable idle;      // signalled when the queue runs dry
-  std::thread worker;  // started by the first load
+  std::condition_variable idle;                     // signalled when a slot is handed over
+  std::vector<std::thread> loaders;                 // started by the first load
   std::unordered_map<std::string, size_t> decodes;  // address -> files read for it
+  size_t bytesRead = 0;
 
   // Starts one load; `then`, when given, runs as it completes (its failure is not logged).
   std::shared_ptr<LoadState> Start(const std::string& addressOrLocation, AssetKind kind,
@@ -291,74 +299,105 @@ struct AssetStore::Impl {
   void Need(const std::shared_ptr<LoadSession>& session, const std::string& address, AssetKind kind,
             std::function<void(const LoadSession::Part&)> arrived);
 
+  // Cores less one for the main thread, at most four (the files are few and decoding
+  // more at once only holds more of them in memory), at least one.
+  static size_t LoaderCount() {
+    const size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 4);
+  }
+
   void Enqueue(Job job) {
     {
       std::lock_guard lock(mutex);
-      queue.push_back(std::move(job));
+      auto slot = std::make_shared<Slot>();
+      // Only the request that started a decode reads the file; the others take its result.
+      const bool decodes = job.key && !job.flight->decoded;
+      slot->job = std::move(job);
+      slot->ready = !decodes;
+      order.push_back(slot);
+      if (decodes) {
+        todo.push_back(std::move(slot));
+      } else {
+        HandOver();
+      }
     }
-    if (!worker.joinable()) worker = std::thread([this] { Work(); });
+    if (loaders.empty()) {
+      for (size_t i = LoaderCount(); i > 0; --i) loaders.emplace_back([this] { Work(); });
+    }
     wake.notify_one();
   }
 
   void Work() {
     for (;;) {
-      Job job;
+      std::shared_ptr<Slot> slot;
       {
         std::unique_lock lock(mutex);
-        wake.wait(lock, [this] { return stopping || !queue.empty(); });
+        wake.wait(lock, [this] { return stopping || !todo.empty(); });
         if (stopping) return;
-        job = std::move(queue.front());
-        queue.pop_front();
-        working = true;
+        slot = std::move(todo.front());
+        todo.pop_front();
       }
-      const bool isTemplate = job.kind == AssetKind::Template;
-      Flight& shared = *job.flight;
-      if (!shared.decoded) {
-        shared.result = DecodeAsset(isTemplate ? AssetKind::Text : job.kind, job.path, job.face, job.address);
-        shared.decoded = true;
-        std::lock_guard lock(mutex);
-        ++decodes[job.address];
-      }
-      DecodedAsset result = shared.result;
-      // The state and the flight move into the posted work: this thread never holds the
-      // last reference, so they are only ever touched (and freed) on the main thread.
-      engine.Post([this, alive = aliveToken, state = std::move(job.state), result = std::move(result), isTemplate,
-                   path = std::move(job.path), address = std::move(job.address), session = std::move(job.session),
-                   flight = std::move(job.flight), key = std::move(job.key)]() mutable {
-        if (key && !alive.expired()) {
-          // Later requests start a load of their own.
-          const auto it = flights.find(*key);
-          if (it != flights.end() && it->second == flight) flights.erase(it);
-          if (result.asset) inUse[*key] = result.asset;
-        }
-        flight.reset();
-        if (isTemplate && result.asset && !state->released) {
-          result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
-          auto prefab = std::static_pointer_cast<Prefab>(result.asset);
-          if (prefab && (!prefab->ModelAddresses().empty() || !prefab->TemplateAddresses().empty())) {
-            if (alive.expired()) {
-              Complete(*state, nullptr, address + ": the asset store closed before its parts were loaded",
-                       Report::Quiet);
-            } else {
-              LoadParts(std::move(state), std::move(prefab), fs::path(path).filename().string(), std::move(session));
-            }
-            return;
-          }
-        }
-        Complete(*state, std::move(result.asset), std::move(result.error));
-      });
+      const Job& job = slot->job;
+      DecodedAsset decoded =
+          DecodeAsset(job.kind == AssetKind::Template ? AssetKind::Text : job.kind, job.path, job.face, job.address);
       {
         std::lock_guard lock(mutex);
-        working = false;
+        ++decodes[job.address];
+        bytesRead += decoded.bytesRead;
+        job.flight->result = std::move(decoded);
+        job.flight->decoded = true;
+        slot->ready = true;
+        if (!stopping) HandOver();
       }
       idle.notify_all();
     }
   }
 
-  // Blocks until every queued file has been read and its result posted.
+  // Posts the results at the front of the request order that are ready. Called with the
+  // mutex held.
+  void HandOver() {
+    while (!order.empty() && order.front()->ready) {
+      Post(std::move(order.front()->job));
+      order.pop_front();
+    }
+  }
+
+  void Post(Job job) {
+    const bool isTemplate = job.kind == AssetKind::Template;
+    DecodedAsset result = job.flight->result;
+    // The state and the flight move into the posted work: a loader never holds the last
+    // reference, so they are only ever touched (and freed) on the main thread.
+    engine.Post([this, alive = aliveToken, state = std::move(job.state), result = std::move(result), isTemplate,
+                 path = std::move(job.path), address = std::move(job.address), session = std::move(job.session),
+                 flight = std::move(job.flight), key = std::move(job.key)]() mutable {
+      if (key && !alive.expired()) {
+        // Later requests start a load of their own.
+        const auto it = flights.find(*key);
+        if (it != flights.end() && it->second == flight) flights.erase(it);
+        if (result.asset) inUse[*key] = result.asset;
+      }
+      flight.reset();
+      if (isTemplate && result.asset && !state->released) {
+        result = ParseTemplate(static_cast<const TextAsset&>(*result.asset).text, path, address);
+        auto prefab = std::static_pointer_cast<Prefab>(result.asset);
+        if (prefab && (!prefab->ModelAddresses().empty() || !prefab->TemplateAddresses().empty())) {
+          if (alive.expired()) {
+            Complete(*state, nullptr, address + ": the asset store closed before its parts were loaded",
+                     Report::Quiet);
+          } else {
+            LoadParts(std::move(state), std::move(prefab), fs::path(path).filename().string(), std::move(session));
+          }
+          return;
+        }
+      }
+      Complete(*state, std::move(result.asset), std::move(result.error));
+    });
+  }
+
+  // Blocks until every request so far has been read and its result posted.
   void WaitIdle() {
     std::unique_lock lock(mutex);
-    idle.wait(lock, [this] { return stopping || (queue.empty() && !working); });
+    idle.wait(lock, [this] { return stopping || order.empty(); });
   }
 };
 
@@ -459,17 +498,19 @@ void AssetStore::SetLockstep(bool on) {
 AssetStore::~AssetStore() {
   SetLockstep(false);
   std::erase(LiveStores(), this);
-  std::deque<Impl::Job> dropped;
+  std::deque<std::shared_ptr<Impl::Slot>> dropped;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopping = true;
-    dropped.swap(impl_->queue);
+    dropped.swap(impl_->order);
+    impl_->todo.clear();
   }
   impl_->wake.notify_all();
-  // The job in hand finishes and posts its result; the rest never start.
-  if (impl_->worker.joinable()) impl_->worker.join();
-  for (Impl::Job& job : dropped) {
-    Complete(*job.state, nullptr, job.address + ": the asset store closed before it was loaded", Report::Quiet);
+  // The decodes in hand finish; nothing more is handed over.
+  for (std::thread& loader : impl_->loaders) loader.join();
+  for (const auto& slot : dropped) {
+    Complete(*slot->job.state, nullptr, slot->job.address + ": the asset store closed before it was loaded",
+             Report::Quiet);
   }
 }
 
@@ -591,12 +632,17 @@ size_t AssetStore::Decodes(const std::string& address) const {
   return it == impl_->decodes.end() ? 0 : it->second;
 }
 
+size_t AssetStore::BytesRead() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->bytesRead;
+}
+
 AssetKind AssetStore::KindOf(const std::string& address) {
   std::string ext = fs::path(address).extension().string();
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (ext == ".prefab" || ext == ".scene") return AssetKind::Template;
   if (ext == ".atlas") return AssetKind::Atlas;
-  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return AssetKind::Texture;
+  if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".rgbz") return AssetKind::Texture;
   if (ext == ".wav" || ext == ".mp3" || ext == ".ogg") return AssetKind::Audio;
   if (ext == ".ttf" || ext == ".otf" || ext == ".ttc") return AssetKind::Font;
   if (ext == ".asset") return AssetKind::DataObject;

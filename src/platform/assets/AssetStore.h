@@ -3,8 +3,8 @@
 // (catalog.json, written by the build) maps each address ("Assets/Table/DogTable.json")
 // to the locations of its file (a path relative to the catalog, or absolute for
 // installed fonts; "file#2" names face 2 of a font collection). File reading and
-// decoding run on a worker thread; results arrive on the main thread at the start of a
-// frame. A load handle keeps its asset resident until it is released; a batch handle
+// decoding run on a small pool of loader threads (cores less one, at most four); results
+// arrive on the main thread at the start of a frame, in the order they were asked for. A load handle keeps its asset resident until it is released; a batch handle
 // keeps a whole list resident.
 #include <functional>
 #include <map>
@@ -25,7 +25,7 @@ class Engine;
 // cycle of includes, fails it.
 enum class AssetKind { Text, Template, Texture, Atlas, Audio, Font, DataObject, Model };
 
-struct LoadState;  // shared between the worker, the main thread and the handles
+struct LoadState;  // shared between the loaders, the main thread and the handles
 
 // One asset in flight or loaded. Copies refer to the same load.
 class LoadHandle {
@@ -64,7 +64,7 @@ class BatchHandle {
 class AssetStore {
  public:
   // Reads the address map; a missing or broken map logs an error and leaves the store
-  // empty (every load then fails with a clear reason). Its worker hands results to the
+  // empty (every load then fails with a clear reason). Its loaders hand results to the
   // engine, so the store goes before the engine does. Main thread only.
   AssetStore(Engine& engine, std::string catalogPath);
   ~AssetStore();
@@ -109,8 +109,10 @@ class AssetStore {
   size_t InFlight() const;
   // Assets kept resident by unreleased handles (joined loads count once each).
   size_t Resident() const;
-  // How often the worker has read and decoded the file of an address.
+  // How often a loader has read and decoded the file of an address.
   size_t Decodes(const std::string& address) const;
+  // The bytes of every file read so far.
+  size_t BytesRead() const;
 
   // The kind an address's extension implies (".prefab" template, ".atlas" atlas, ".glb"
   // model, ...).

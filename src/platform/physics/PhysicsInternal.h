@@ -169,7 +169,15 @@ class WorldImpl {
   void WakeAll();
   Pose ObjectPose(const BodyRecord& b) const;
 
-  btDefaultCollisionConfiguration config_;
+  // Contact pools sized for a street's worth of touching pairs, not Bullet's default
+  // 4096 (6 MB held from the start); past them Bullet takes memory from the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
+  btDefaultCollisionConfiguration config_{PoolSizes()};
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;

@@ -33,6 +33,42 @@ constexpr std::string_view kDesktopPrelude = "#version 330 core\n";
 constexpr std::string_view kGlesPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
+// The next smaller copy of an RGBA image: each pixel the mean of the 2 x 2 it covers
+// (the edge pixel again where a side is odd).
+void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
+  dw = std::max(1, w / 2);
+  dh = std::max(1, h / 2);
+  dst.resize(static_cast<size_t>(dw) * static_cast<size_t>(dh) * 4);
+  const auto row = [&](int y) {
+    return src.data() + static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) * 4;
+  };
+  for (int y = 0; y < dh; ++y) {
+    const uint8_t* r0 = row(2 * y);
+    const uint8_t* r1 = row(2 * y + 1);
+    uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4;
+    for (int x = 0; x < dw; ++x) {
+      const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+      for (int c = 0; c < 4; ++c) {
+        out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+      }
+    }
+  }
+}
+
+// Uploads the smaller copies of the bound texture's level 0 (base, w x h), down to 1 x 1.
+// Made here rather than by glGenerateMipmap: the software driver takes over 100 ms for
+// a 2048 x 2048 atlas, on the main thread, where this takes a few.
+void UploadSmallerLevels(const std::vector<uint8_t>& base, int w, int h) {
+  std::vector<uint8_t> level, next;
+  const std::vector<uint8_t>* from = &base;
+  for (int i = 1; w > 1 || h > 1; ++i) {
+    Halve(*from, w, h, next, w, h);
+    glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+    level.swap(next);
+    from = &level;
+  }
+}
+
 struct Vertex {
   float position[3];
   float normal[3];
@@ -389,24 +425,35 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * 4;
   if (texture->width <= 0 || texture->height <= 0 ||
       texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
-    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes", texture->name, texture->width, texture->height,
-               texture->rgba.size());
+    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes{}", texture->name, texture->width, texture->height,
+               texture->rgba.size(), texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
     texture->glTexture = 0;
     return white_;
   }
-  // Bottom row first: UV (0, 0) is the bottom left of the image.
-  std::vector<uint8_t> flipped(texture->rgba.size());
-  for (int y = 0; y < texture->height; ++y) {
-    const auto from = texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-    std::copy(from, from + static_cast<std::ptrdiff_t>(rowBytes),
-              flipped.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(texture->height - 1 - y)));
-  }
+  // Bottom row first: UV (0, 0) is the bottom left of the image. The rows are turned
+  // over where they are for the upload (and back, for an image that keeps its pixels).
+  const auto turnOver = [&] {
+    const auto at = [&](int y) {
+      return texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
+    };
+    for (int top = 0, bottom = texture->height - 1; top < bottom; ++top, --bottom) {
+      std::swap_ranges(at(top), at(top + 1), at(bottom));
+    }
+  };
+  turnOver();
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               flipped.data());
-  if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+               texture->rgba.data());
+  if (texture->mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
+  if (texture->keepPixels) {
+    turnOver();
+  } else {
+    texture->translucent = texture->HasTranslucentPixels();
+    std::vector<uint8_t>().swap(texture->rgba);
+    texture->pixelsReleased = true;
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -500,13 +547,8 @@ bool GlDevice::ReadTarget(RenderTexture& target, std::vector<uint8_t>& rgba) {
   return ReadBound(std::max(1, target.width), std::max(1, target.height), rgba);
 }
 
-void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats) {
-  Impl& d = *impl_;
-  if (!d.programsTried) d.MakePrograms(*this);
-  CollectGarbage();
-
-  // The screen starts cleared, whatever the first camera clears.
-  glBindFramebuffer(GL_FRAMEBUFFER, d.screen);
+void GlDevice::ClearScreen() {
+  glBindFramebuffer(GL_FRAMEBUFFER, impl_->screen);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -518,6 +560,15 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glClearDepth(1.0);
   }
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats) {
+  Impl& d = *impl_;
+  if (!d.programsTried) d.MakePrograms(*this);
+  CollectGarbage();
+
+  // The screen starts cleared, whatever the first camera clears.
+  ClearScreen();
 
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);

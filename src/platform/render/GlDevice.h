@@ -54,6 +54,8 @@ class GlDevice {
   // The framebuffer of a render texture, made (again after a resize) on use; 0 on failure.
   uint32_t FramebufferFor(RenderTexture& target);
 
+  // Clears the screen (the default framebuffer) to opaque black.
+  void ClearScreen();
   // Draws the passes of a draw list and adds what it drew to the stats.
   void Submit(const DrawList& list, const RenderSettings& settings, RenderStats& stats);
 

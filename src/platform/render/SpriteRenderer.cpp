@@ -34,13 +34,7 @@ bool SpriteRenderer::TextureHasAlpha() {
   if (alphaChecked_.lock() != texture || alphaCheckedBytes_ != texture->rgba.size()) {
     alphaChecked_ = texture;
     alphaCheckedBytes_ = texture->rgba.size();
-    textureHasAlpha_ = false;
-    for (size_t i = 3; i < texture->rgba.size(); i += 4) {
-      if (texture->rgba[i] < 255) {
-        textureHasAlpha_ = true;
-        break;
-      }
-    }
+    textureHasAlpha_ = texture->HasTranslucentPixels();
   }
   return textureHasAlpha_;
 }

@@ -77,7 +77,7 @@ uint32_t Mix(uint64_t key) {
 // The smallest power of two, from 256 to 1024, that holds about 32 em squares a side.
 int PageSideFor(int pixelSize) {
   int side = 256;
-  while (side < 1024 && side < pixelSize * 32) side *= 2;
+  while (side < 1024 && side < pixelSize * 16) side *= 2;
   return side;
 }
 

@@ -11,7 +11,8 @@
 //
 // Pages are Texture2D images (RGBA 8 bits, rows from the top): white RGB, the glyph's
 // coverage in alpha, so a vertex colour tints the text. Square, a power of two from 256
-// to 1024 pixels on a side, the smallest that holds about 32 x 32 em squares. The GL
+// to 1024 pixels on a side, the smallest that holds about 16 x 16 em squares (a page
+// is held twice, here and by the GL driver, so pages are kept to what a screen needs). The GL
 // device uploads an image once; Version() grows whenever a page's pixels change, and
 // whoever draws the pages releases their GL copies (GlDevice::ReleaseTexture) when it
 // sees a new version, so the next draw uploads them again.

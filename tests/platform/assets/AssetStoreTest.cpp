@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/EngineFixture.h"
 #include "platform/core/Scene.h"
@@ -32,6 +34,9 @@ constexpr unsigned char kPng2x2[] = {
     0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34, 0x08, 0x34, 0x00, 0x00, 0x49,
     0x49, 0x09, 0x78, 0x9c, 0x51, 0x17, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 const std::string kPng(reinterpret_cast<const char*>(kPng2x2), sizeof kPng2x2);
+// The same pixels as a pixel file.
+const std::vector<uint8_t> kPixels2x2 = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+const std::string kPixelFile = EncodePixelFile(2, 2, kPixels2x2, 3);
 
 const char* kCurve = R"({"type": "AnimationCurve", "keys": [
   {"time": 1, "value": 2, "inTangent": 0, "outTangent": 0}, {"time": 0, "value": 0}]})";
@@ -60,6 +65,7 @@ class AssetStoreTest : public engine_test::EngineFixture {
 
     Add("Assets/Text/Hello.txt", "hello");
     Add("Assets/UI/Pixels.png", kPng);
+    Add("Assets/UI/Pixels.rgbz", kPixelFile);
     Add("Assets/UI/UIAtlas.atlas", R"({"texture": "UIAtlas.png", "sprites": [
       {"name": "Coin", "rect": [1, 0, 1, 2], "pivot": [0.5, 1], "border": [0, 1, 0, 1]},
       {"name": "Dot", "rect": [0, 0, 1, 1]}]})");
@@ -78,6 +84,9 @@ class AssetStoreTest : public engine_test::EngineFixture {
     entries_.push_back({"Assets/Text/Missing.txt", {"data/Text/Missing.txt"}});
     entries_.push_back({"Assets/Font/Gone.ttf", {"fonts/Gone.ttf"}});
     Add("Assets/UI/Broken.png", "not a picture");
+    Add("Assets/UI/Short.rgbz", kPixelFile.substr(0, 10));
+    Add("Assets/UI/Cut.rgbz", kPixelFile.substr(0, kPixelFile.size() - 4));
+    Add("Assets/UI/Wider.rgbz", EncodePixelFile(3, 2, kPixels2x2, 3));
     Add("Assets/UI/BadJson.atlas", R"({"texture": "UIAtlas.png", "sprites": [)");
     Add("Assets/UI/Outside.atlas",
         R"({"texture": "UIAtlas.png", "sprites": [{"name": "Coin", "rect": [1, 1, 2, 1]}]})");
@@ -148,16 +157,16 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
   EXPECT_EQ(text->name, "Hello");
   EXPECT_EQ(text->address, "Assets/Text/Hello.txt");
 
-  auto tex = LoadNow<Texture2D>("Assets/UI/Pixels.png", AssetKind::Texture);
-  ASSERT_TRUE(tex);
-  ASSERT_EQ(tex->width, 2);
-  ASSERT_EQ(tex->height, 2);
-  ASSERT_EQ(tex->rgba.size(), 16u);
-  // Rows from the top: red first, blue starts the second row.
-  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin(), tex->rgba.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
-  EXPECT_EQ(std::vector<uint8_t>(tex->rgba.begin() + 8, tex->rgba.begin() + 12),
-            (std::vector<uint8_t>{0, 0, 255, 255}));
-  EXPECT_EQ(tex->rgba[15], 128);
+  // A PNG and a pixel file of the same image: rows from the top, red first, blue
+  // starting the second row.
+  for (const char* image : {"Assets/UI/Pixels.png", "Assets/UI/Pixels.rgbz"}) {
+    auto tex = LoadNow<Texture2D>(image, AssetKind::Texture);
+    ASSERT_TRUE(tex) << image;
+    EXPECT_EQ(tex->width, 2) << image;
+    EXPECT_EQ(tex->height, 2) << image;
+    EXPECT_EQ(tex->rgba, kPixels2x2) << image;
+    EXPECT_FALSE(tex->keepPixels) << image;
+  }
 
   auto atlas = LoadNow<SpriteAtlas>("Assets/UI/UIAtlas.atlas", AssetKind::Atlas);
   ASSERT_TRUE(atlas);
@@ -217,6 +226,10 @@ const struct BadFile {
 } kBadFiles[] = {
     {"Assets/Text/Missing.txt", AssetKind::Text, "Missing.txt: cannot read"},
     {"Assets/UI/Broken.png", AssetKind::Texture, "Broken.png: not a readable image"},
+    {"Assets/UI/Short.rgbz", AssetKind::Texture, "Short.rgbz: not a readable image (truncated header)"},
+    {"Assets/UI/Cut.rgbz", AssetKind::Texture, "Cut.rgbz: not a readable image (broken compressed pixels"},
+    {"Assets/UI/Wider.rgbz", AssetKind::Texture,
+     "Wider.rgbz: not a readable image (holds 16 bytes, not the 24 of 3x2)"},
     {"Assets/Text/Hello.txt", AssetKind::Texture, "Hello.txt: not a readable image"},
     {"Assets/UI/BadJson.atlas", AssetKind::Atlas, "BadJson.atlas: not valid JSON"},
     {"Assets/UI/Outside.atlas", AssetKind::Atlas,
@@ -572,6 +585,68 @@ TEST_F(AssetStoreTest, AFailedLoadReportsToEveryJoinedRequest) {
     EXPECT_EQ(log.Count(LogLevel::Error, c.Reason), 5);
     store.reset();  // a fresh store for the next case counts from zero
     Open();
+  }
+}
+
+// What has completed is always a run from the first request: no later load ends first.
+bool CompletedInOrder(const std::vector<LoadHandle>& loads) {
+  const auto open = std::find_if(loads.begin(), loads.end(), [](const LoadHandle& l) { return !l.IsDone(); });
+  return std::none_of(open, loads.end(), [](const LoadHandle& l) { return l.IsDone(); });
+}
+
+// The loaders read files side by side, yet results come in the order they were asked
+// for: a big file asked for first holds back the small ones behind it, and requests that
+// join a read, or fail, keep their places. Dropping the store while loaders are busy
+// keeps that order too.
+TEST_F(AssetStoreTest, LoadsAcrossThePoolCompleteInRequestOrder) {
+  ExpectErrors();
+  constexpr int kSmall = 40;
+  Add("Assets/Text/Big.txt", std::string(16 << 20, 'x'));
+  for (int i = 0; i < kSmall; ++i) Add("Assets/Text/Small" + std::to_string(i) + ".txt", std::to_string(i));
+  for (int i = 0; i < 6; ++i) Add("Assets/Text/Large" + std::to_string(i) + ".txt", std::string(4 << 20, 'y'));
+  Open();
+  std::vector<LoadHandle> loads;
+  std::vector<std::string> expected;  // "" for a failure
+  for (int round = 0; round < 2; ++round) {
+    loads.push_back(store->Load("Assets/Text/Big.txt", AssetKind::Text));  // the second joins the first
+    expected.push_back(std::string(16 << 20, 'x'));
+    for (int i = 0; i < kSmall; ++i) {
+      loads.push_back(store->Load("Assets/Text/Small" + std::to_string(i) + ".txt", AssetKind::Text));
+      expected.push_back(std::to_string(i));
+      if (i % 8 == 3) {
+        loads.push_back(store->Load("Assets/Text/Missing.txt", AssetKind::Text));
+        expected.emplace_back();
+      }
+    }
+  }
+  for (int frame = 0; frame < 5000 && !BatchHandle(loads).IsDone(); ++frame) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    StepFrames(1);
+    ASSERT_TRUE(CompletedInOrder(loads)) << "frame " << frame;
+  }
+  ASSERT_TRUE(BatchHandle(loads).IsDone());
+  for (size_t i = 0; i < loads.size(); ++i) {
+    const auto text = std::static_pointer_cast<TextAsset>(loads[i].Result());
+    EXPECT_EQ(text ? text->text : std::string(), expected[i]) << i;
+  }
+  EXPECT_EQ(store->Decodes("Assets/Text/Big.txt"), 1u);
+  EXPECT_EQ(log.Count(LogLevel::Error, "Missing.txt: cannot read"), 10);
+
+  std::vector<LoadHandle> late;
+  for (int i = 0; i < 6; ++i) {
+    late.push_back(store->Load("Assets/Text/Large" + std::to_string(i) + ".txt", AssetKind::Text));
+  }
+  late.push_back(store->Load("Assets/Text/Small0.txt", AssetKind::Text));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));  // some loaders are reading now
+  store.reset();
+  StepFrames(1);
+  ASSERT_TRUE(BatchHandle(late).IsDone());
+  // Those handed over before the store went arrived; every one after the first that did
+  // not failed with the reason.
+  const auto closed = std::find_if(late.begin(), late.end(), [](const LoadHandle& l) { return !l.Result(); });
+  for (auto it = closed; it != late.end(); ++it) {
+    EXPECT_EQ(it->Result(), nullptr);
+    EXPECT_NE(it->Error().find("closed before it was loaded"), std::string::npos) << it->Error();
   }
 }
 

@@ -1,0 +1,73 @@
+#include "platform/assets/PixelFile.h"
+
+#include <zstd.h>
+
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kMagic = "RGBZ";
+constexpr size_t kHeader = 12;
+// Larger than any texture a GL context here takes (16384 a side).
+constexpr uint32_t kMaxSide = 16384;
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+uint32_t GetU32(std::string_view bytes, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+bool IsPixelFile(std::string_view bytes) { return bytes.substr(0, kMagic.size()) == kMagic; }
+
+std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& rgba, int level) {
+  std::string out(kMagic);
+  PutU32(out, static_cast<uint32_t>(width));
+  PutU32(out, static_cast<uint32_t>(height));
+  const size_t bound = ZSTD_compressBound(rgba.size());
+  out.resize(kHeader + bound);
+  const size_t n = ZSTD_compress(out.data() + kHeader, bound, rgba.data(), rgba.size(), level);
+  out.resize(ZSTD_isError(n) ? kHeader : kHeader + n);
+  return out;
+}
+
+bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+  if (!IsPixelFile(bytes) || bytes.size() < kHeader) {
+    error = "truncated header";
+    return false;
+  }
+  const uint32_t w = GetU32(bytes, 4), h = GetU32(bytes, 8);
+  if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+    error = "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
+    return false;
+  }
+  const size_t size = static_cast<size_t>(w) * h * 4;
+  const std::string_view frame = bytes.substr(kHeader);
+  const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
+  if (content != size) {
+    error = content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN
+                ? std::string("no compressed pixels")
+                : "holds " + std::to_string(content) + " bytes, not the " + std::to_string(size) + " of " +
+                      std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  rgba.resize(size);
+  const size_t n = ZSTD_decompress(rgba.data(), size, frame.data(), frame.size());
+  if (ZSTD_isError(n) || n != size) {
+    error = ZSTD_isError(n) ? std::string("broken compressed pixels: ") + ZSTD_getErrorName(n)
+                            : std::string("compressed pixels end early");
+    rgba.clear();
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+}  // namespace engine
