@@ -68,8 +68,9 @@ struct Box {
 
 // What a pixel's centre must stay inside for a cover to be exact despite float rounding.
 constexpr float kCoverMargin = 1.0f / 64.0f;
-// A single-quad graphic is cut round a cover only when that saves a quarter of it.
-constexpr float kTrimShare = 0.25f;
+// A single-quad graphic is cut round a cover (three quads more) only when that saves
+// at least this many pixels.
+constexpr float kTrimPixels = 1024.0f;
 
 // Whether every texel of a rectangle of a texture has alpha 255. Atlases do not change
 // once loaded, so each rectangle asked about is scanned once.
@@ -351,7 +352,7 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
       if (area > bestArea) best = &cover, bestArea = area;
     }
     if (item.state != Culling::State::Drawn) continue;
-    if (item.trimmable && best && bestArea >= kTrimShare * seen.Area()) item.hole = best->Intersect(item.bounds);
+    if (item.trimmable && best && bestArea >= kTrimPixels) item.hole = best->Intersect(item.bounds);
     if (!item.cover.Empty()) c.covers.push_back(item.cover);
   }
 }
@@ -366,8 +367,8 @@ void UIRenderer::Walk(Transform& t, const glm::mat4& parentToCanvas, const UIRec
     return;
   }
   const RectTransform::Parts& parts = rt->parts();
-  if (parts.group && parts.group->isActiveAndEnabled()) alpha *= parts.group->alpha;
-  if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
+  // A faded-out subtree draws nothing; its graphics are counted as left out.
+  if (parts.group && parts.group->isActiveAndEnabled()) alpha *= std::max(parts.group->alpha, 0.0f);
   // The layout has synced this frame, parents first: the local position is the pivot's
   // place relative to the parent's pivot. A canvas root's pivot sits at its pivot point.
   const UIRect rect = rt->RectIn(parentRect);

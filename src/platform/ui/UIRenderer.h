@@ -46,8 +46,15 @@ class UIRenderer {
     uint32_t indexStart = 0;
     uint32_t indexCount = 0;
   };
+  // Screen pixels from the bottom left, texture coordinates, colour as RGBA bytes.
+  struct Vertex {
+    float x, y, u, v;
+    uint32_t rgba;
+  };
   const std::vector<Batch>& Batches() const { return batches_; }
   size_t VertexCount() const { return vertices_.size(); }
+  const std::vector<Vertex>& Vertices() const { return vertices_; }
+  const std::vector<uint32_t>& Indices() const { return indices_; }
 
   // What the last Build drew and left out, and how many pixels its triangles cover.
   struct Stats {
@@ -67,10 +74,6 @@ class UIRenderer {
   bool Shows(const RenderTexture& target, int screenWidth, int screenHeight);
 
  private:
-  struct Vertex {
-    float x, y, u, v;
-    uint32_t rgba;
-  };
   struct Culling;
   void Walk(Transform& t, const glm::mat4& parentToCanvas, const UIRect& parentRect, float alpha, float scale);
   void Cull(int screenWidth, int screenHeight);
