@@ -152,10 +152,6 @@ TEST_F(UIDrawListTest, AnOpenPopupHidesWhatIsWhollyUnderItsPanelAndItsDimLayerIs
 
 TEST_F(UIDrawListTest, TheIconCameraDrawsOnlyWhileTheEarnPopupShowsItsPicture) {
   EXPECT_FALSE(IconCameraDraws()) << "at home";
-  engine::Camera* camera = System()->CameraIcon3D.Get();
-  camera->SetEnabled(true);
-  EXPECT_FALSE(IconCameraDraws()) << "turned on, but nothing shows its picture";
-  camera->SetEnabled(false);
 
   game::UIStation::Current()->AddToLine(game::eUI::Earn, &game::PopupEarn::PopShow,
                                         game::UIArguments{25.5f, std::string("1")});
@@ -180,6 +176,15 @@ TEST_F(UIDrawListTest, TheIconCameraDrawsOnlyWhileTheEarnPopupShowsItsPicture) {
   StepSeconds(0.5);
   ASSERT_EQ(GameObject::Find("VideoCard"), nullptr);
   EXPECT_TRUE(IconCameraDraws()) << "the card has gone";
+
+  // Back home the popup is put away; even turned on, the camera draws nothing.
+  StepSeconds(2.0);  // the plain choice has come
+  ASSERT_NO_FATAL_FAILURE(Press("PopupEarn/ButtonGet"));
+  StepSeconds(1.0);
+  ASSERT_FALSE(popup->activeInHierarchy());
+  EXPECT_FALSE(IconCameraDraws()) << "back home";
+  System()->CameraIcon3D->SetEnabled(true);
+  EXPECT_FALSE(IconCameraDraws()) << "turned on, but its picture is put away";
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ class Camera final : public Component {
 
   // Whether the camera draws in the frame being drawn: a camera of the screen always; one
   // with a render texture only while something shows that texture, as far as the
-  // installed query tells (the UI layer installs one; with none, every texture shows).
+  // installed query tells (the UI layer installs one, see RenderTexture::uiPictures;
+  // with none, every texture shows).
   bool DrawsThisFrame() const;
   using TargetShownQuery = bool (*)(void* context, const RenderTexture& target);
   static void SetTargetShownQuery(TargetShownQuery query, void* context);

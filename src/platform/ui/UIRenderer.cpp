@@ -251,6 +251,7 @@ void UIRenderer::Build(int screenWidth, int screenHeight) {
 }
 
 bool UIRenderer::Shows(const RenderTexture& target, int screenWidth, int screenHeight) {
+  if (target.uiPictures <= 0) return true;  // not a picture of the UI: someone else reads it
   Cull(screenWidth, screenHeight);
   for (const Culling::Item& item : cull_->items) {
     if (item.state != Culling::State::Drawn) continue;

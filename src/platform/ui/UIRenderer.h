@@ -70,7 +70,8 @@ class UIRenderer {
   // The graphics the last Build drew, in drawing order.
   const std::vector<const Graphic*>& Drawn() const { return drawn_; }
 
-  // Whether the UI as it stands now shows what a camera draws into the target.
+  // Whether the UI as it stands now shows what a camera draws into the target; true for
+  // a target that no UI image has as its picture (see RenderTexture::uiPictures).
   bool Shows(const RenderTexture& target, int screenWidth, int screenHeight);
 
  private:

@@ -1,7 +1,7 @@
 // What the UI draw list leaves out: graphics that end at alpha 0, lie wholly off the
 // screen or wholly under an opaque graphic drawn after them; what it trims (a quad drawn
-// round the opaque graphic over it); and the camera of a render texture that nothing on
-// the screen shows. Nothing that shows may go: the cases near the edge of each rule
+// round the opaque graphic over it); and the camera of a render texture whose UI pictures
+// are none of them on the screen. Nothing that shows may go: the cases near the edge of each rule
 // (a texel short of opaque, the filter reaching clear texels, a panel's round corners)
 // stay drawn.
 #include <functional>
@@ -253,6 +253,9 @@ TEST_F(UICullingTest, ACameraOfARenderTextureDrawsOnlyWhileAGraphicShowsItsPictu
   auto* camera = eye->AddComponent<engine::Camera>();
   camera->targetTexture = std::make_shared<engine::RenderTexture>(64, 64);
   auto* screenCamera = GameObject::Create("Main")->AddComponent<engine::Camera>();
+  // A texture that no UI image has as its picture is read some other way: always drawn.
+  auto* readBack = GameObject::Create("ReadBack")->AddComponent<engine::Camera>();
+  readBack->targetTexture = std::make_shared<engine::RenderTexture>(8, 8);
   auto* picture = Element("Picture", canvas_, {300, 300})->AddComponent<engine::RawImage>();
   picture->SetTexture(camera->targetTexture);
 
@@ -275,6 +278,7 @@ TEST_F(UICullingTest, ACameraOfARenderTextureDrawsOnlyWhileAGraphicShowsItsPictu
     s.change();
     EXPECT_EQ(camera->DrawsThisFrame(), s.draws);
     EXPECT_TRUE(screenCamera->DrawsThisFrame());
+    EXPECT_TRUE(readBack->DrawsThisFrame());
   }
 }
 
