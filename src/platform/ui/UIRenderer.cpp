@@ -72,47 +72,49 @@ constexpr float kCoverMargin = 1.0f / 64.0f;
 // at least this many pixels.
 constexpr float kTrimPixels = 1024.0f;
 
-// Whether every texel of a rectangle of a texture has alpha 255. Atlases do not change
-// once loaded, so each rectangle asked about is scanned once.
+// Whether every texel of a rectangle of a texture has alpha 255. Each texture's texels
+// are read once into a mask of the opaque ones (a bit a texel: an atlas of 2048x2048
+// takes 512 KiB); textures do not change once loaded.
 class OpacityCache {
  public:
+  // The rectangle in texels, inclusive, rows from the top.
   bool Opaque(const std::shared_ptr<Texture2D>& texture, int x0, int y0, int x1, int y1) {
-    const Key key{texture.get(), x0, y0, x1, y1};
-    auto it = known_.find(key);
-    if (it != known_.end() && it->second.owner.lock() == texture) return it->second.opaque;
-    if (known_.size() > 4096) known_.clear();
-    const bool opaque = Scan(*texture, x0, y0, x1, y1);
-    known_[key] = {texture, opaque};
-    return opaque;
-  }
-
- private:
-  struct Key {
-    const Texture2D* texture;
-    int x0, y0, x1, y1;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      size_t h = std::hash<const void*>()(k.texture);
-      for (int v : {k.x0, k.y0, k.x1, k.y1}) h = h * 1000003u ^ std::hash<int>()(v);
-      return h;
-    }
-  };
-  struct Known {
-    std::weak_ptr<Texture2D> owner;  // a texture made where a freed one was is scanned again
-    bool opaque = false;
-  };
-  static bool Scan(const Texture2D& t, int x0, int y0, int x1, int y1) {
+    const Mask& mask = MaskOf(texture);
+    const int w0 = x0 >> 6, w1 = x1 >> 6;
+    const uint64_t head = ~uint64_t{0} << (x0 & 63), tail = ~uint64_t{0} >> (63 - (x1 & 63));
     for (int y = y0; y <= y1; ++y) {
-      const uint8_t* row = t.rgba.data() + (static_cast<size_t>(y) * static_cast<size_t>(t.width)) * 4;
-      for (int x = x0; x <= x1; ++x) {
-        if (row[static_cast<size_t>(x) * 4 + 3] != 255) return false;
+      const uint64_t* row = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
+      for (int w = w0; w <= w1; ++w) {
+        const uint64_t need = (w == w0 ? head : ~uint64_t{0}) & (w == w1 ? tail : ~uint64_t{0});
+        if ((row[w] & need) != need) return false;
       }
     }
     return true;
   }
-  std::unordered_map<Key, Known, KeyHash> known_;
+
+ private:
+  struct Mask {
+    std::weak_ptr<Texture2D> owner;  // a texture made where a freed one was is read again
+    size_t wordsPerRow = 0;
+    std::vector<uint64_t> bits;
+  };
+  const Mask& MaskOf(const std::shared_ptr<Texture2D>& t) {
+    auto it = masks_.find(t.get());
+    if (it != masks_.end() && it->second.owner.lock() == t) return it->second;
+    std::erase_if(masks_, [](const auto& entry) { return entry.second.owner.expired(); });
+    Mask& mask = masks_[t.get()];
+    mask.owner = t;
+    mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
+    mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
+    for (size_t y = 0; y < static_cast<size_t>(t->height); ++y) {
+      for (size_t x = 0; x < static_cast<size_t>(t->width); ++x) {
+        if (t->rgba[(y * static_cast<size_t>(t->width) + x) * 4 + 3] == 255)
+          mask.bits[y * mask.wordsPerRow + x / 64] |= uint64_t{1} << (x % 64);
+      }
+    }
+    return mask;
+  }
+  std::unordered_map<const Texture2D*, Mask> masks_;
 };
 
 // The part of one axis of a quad (screen a..b showing texel coordinates ta..tb, as
