@@ -159,7 +159,7 @@ struct UIRenderer::Culling {
     Box bounds;
     Box cover;  // where it is opaque; empty when nowhere
     Box hole;   // the part left out of a trimmed quad
-    bool trimmable = false;  // one axis-aligned quad of one colour
+    bool trimmable = false;  // one axis-aligned quad of one plain colour
   };
   std::vector<Item> items;
   std::vector<Vertex> placed;  // every item's vertices on the screen
@@ -334,8 +334,11 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
         if (part.Intersect(screen).Area() > item.cover.Intersect(screen).Area()) item.cover = part;
       }
     }
-    item.trimmable = geometry.vertices.size() == 4 && Culling::Aligned(q) && q[0].rgba == q[1].rgba &&
-                     q[0].rgba == q[2].rgba && q[0].rgba == q[3].rgba;
+    // Only a plain colour: cut into other triangles, a texture's coordinates would
+    // round differently and move a few pixels by a shade.
+    const UITexture& plain = geometry.runs.front().texture;
+    item.trimmable = geometry.vertices.size() == 4 && !plain.texture && !plain.target && Culling::Aligned(q) &&
+                     q[0].rgba == q[1].rgba && q[0].rgba == q[2].rgba && q[0].rgba == q[3].rgba;
   }
 
   // Back to front: what an opaque graphic drawn later covers wholly is left out.

@@ -9,9 +9,9 @@
 // colour, tint, the canvas groups above it), one wholly off the screen, and one wholly
 // under an opaque graphic drawn after it. Opaque means alpha 1 at every pixel it fills:
 // an axis-aligned quad of opaque colour whose texels (with the filter's reach) all
-// have alpha 255. A single-quad graphic of one colour that an opaque graphic drawn
-// after it partly covers is drawn without the covered part (a dim layer under a popup's
-// panel). The picture is the same either way.
+// have alpha 255. A single quad of plain colour that an opaque graphic drawn after it
+// partly covers is drawn without the covered part (a dim layer under a popup's panel).
+// The picture is the same either way.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
