@@ -7,17 +7,13 @@
 #include <string>
 
 #include "economy/PopupEarn.h"
-#include "economy/ValueSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderRegistry.h"
-#include "platform/services/HouseVideo.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRenderer.h"
-#include "services/AdsSystem.h"
-#include "ui/HudSceneFixture.h"
+#include "services/data/HouseVideoSceneFixture.h"
 
 namespace hud_test {
 namespace {
@@ -25,22 +21,8 @@ namespace {
 using engine::GameObject;
 using engine::Graphic;
 
-class UIDrawListTest : public HudSceneFixture {
+class UIDrawListTest : public HouseVideoSceneFixture {
  public:
-  void SetUp() override {
-    HudSceneFixture::SetUp();
-    engine::RewardedVideo::SetService(engine::MakeHouseVideoService());
-    ASSERT_NO_FATAL_FAILURE(LoadGame());
-    game::AdsSystem::Instance().Initialize();
-    game::ValueSystem::Instance().Init();
-    StepSeconds(1.1);  // the first video has loaded
-  }
-  void TearDown() override {
-    game::AdsSystem::ResetInstance();  // its video object goes before the service
-    engine::RewardedVideo::SetService(nullptr);
-    HudSceneFixture::TearDown();
-  }
-
   const engine::UIRenderer& Draw() {
     ui_.renderer().Build(engine.ScreenWidth(), engine.ScreenHeight());
     return ui_.renderer();
@@ -73,12 +55,6 @@ class UIDrawListTest : public HudSceneFixture {
     glm::vec2 c[4];
     go.GetComponent<engine::RectTransform>()->GetScreenCorners(c);
     return {glm::min(c[0], c[2]), glm::max(c[0], c[2])};
-  }
-  void Press(const std::string& path) {
-    glm::vec2 point;
-    std::string why;
-    ASSERT_TRUE(engine::EventSystem::ResolveClick(path, point, why)) << path << ": " << why;
-    Tap(point);
   }
   // Whether the frame's draw list has the icon camera's pass into its texture.
   bool IconCameraDraws() const {

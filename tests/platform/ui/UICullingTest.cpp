@@ -111,82 +111,55 @@ TEST_F(UICullingTest, AGraphicOnItsOwnIsLeftOutOnlyWhenNothingOfItShows) {
 }
 
 TEST_F(UICullingTest, OnlyAnOpaqueGraphicDrawnAfterItThatCoversItWhollyHidesIt) {
-  // The image below is 200x200 canvas units (100x100 pixels) at the centre.
+  enum class Picture { Colour, Solid, Pierced, SlicedPanel, CameraTexture };
+  // The image below is 200x200 canvas units (100x100 pixels) at the centre; the cover is
+  // centred on it too.
   const struct {
     const char* name;
-    bool coverFirst;  // drawn before the image instead of after it
-    std::function<Graphic*(UICullingTest&)> cover;
+    Picture picture;
+    glm::vec2 size;
     bool hidden;
+    float alpha = 1.0f;
+    float groupAlpha = 1.0f;
+    bool drawnBefore = false;
   } cases[] = {
-      {"opaque colour over it", false, [](UICullingTest& t) { return t.Plain("Cover", {400, 400}); }, true},
-      {"opaque colour drawn before it", true, [](UICullingTest& t) { return t.Plain("Cover", {400, 400}); }, false},
-      {"opaque colour over most of it", false, [](UICullingTest& t) { return t.Plain("Cover", {400, 190}); }, false},
-      {"colour a little short of opaque", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {400, 400});
-         i->color.a = 0.99f;
-         return i;
-       },
-       false},
-      {"opaque colour in a half-faded group", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {400, 400});
-         i->gameObject().AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
-         return i;
-       },
-       false},
-      {"opaque sprite over it", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {400, 400});
-         i->SetSprite(t.atlas.solid);
-         return i;
-       },
-       true},
+      {"opaque colour over it", Picture::Colour, {400, 400}, true},
+      {"opaque colour drawn before it", Picture::Colour, {400, 400}, false, 1.0f, 1.0f, true},
+      {"opaque colour over most of it", Picture::Colour, {400, 190}, false},
+      {"colour a little short of opaque", Picture::Colour, {400, 400}, false, 0.99f},
+      {"opaque colour in a half-faded group", Picture::Colour, {400, 400}, false, 1.0f, 0.5f},
+      {"opaque sprite over it", Picture::Solid, {400, 400}, true},
       // A pixel wider on every side, but the filter blends the sprite's outer 1.6 pixels
       // with the atlas's clear texels beside it.
-      {"opaque sprite a pixel larger", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {204, 204});
-         i->SetSprite(t.atlas.solid);
-         return i;
-       },
-       false},
-      {"sprite with one texel short of opaque", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {400, 400});
-         i->SetSprite(t.atlas.pierced);
-         return i;
-       },
-       false},
-      {"a sliced panel's opaque middle", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {600, 600});
-         i->SetSprite(t.atlas.panel);
-         i->SetType(engine::ImageType::Sliced);
-         return i;
-       },
-       true},
-      {"a sliced panel whose round corners reach over it", false,
-       [](UICullingTest& t) {
-         Image* i = t.Plain("Cover", {210, 210});
-         i->SetSprite(t.atlas.panel);
-         i->SetType(engine::ImageType::Sliced);
-         return i;
-       },
-       false},
-      {"what a camera draws", false,
-       [](UICullingTest& t) {
-         auto* raw = t.Element("Cover", t.canvas_, {400, 400})->AddComponent<engine::RawImage>();
-         raw->SetTexture(std::make_shared<engine::RenderTexture>(64, 64));
-         return raw;
-       },
-       false},
+      {"opaque sprite a pixel larger", Picture::Solid, {204, 204}, false},
+      {"sprite with one texel short of opaque", Picture::Pierced, {400, 400}, false},
+      {"a sliced panel's opaque middle", Picture::SlicedPanel, {600, 600}, true},
+      {"a sliced panel whose round corners reach over it", Picture::SlicedPanel, {210, 210}, false},
+      {"what a camera draws", Picture::CameraTexture, {400, 400}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Graphic* cover = c.coverFirst ? c.cover(*this) : nullptr;
+    auto makeCover = [&]() -> Graphic* {
+      GameObject* go = Element("Cover", canvas_, c.size);
+      if (c.groupAlpha < 1.0f) go->AddComponent<engine::CanvasGroup>()->alpha = c.groupAlpha;
+      if (c.picture == Picture::CameraTexture) {
+        auto* raw = go->AddComponent<engine::RawImage>();
+        raw->SetTexture(std::make_shared<engine::RenderTexture>(64, 64));
+        return raw;
+      }
+      auto* image = go->AddComponent<Image>();
+      image->color.a = c.alpha;
+      if (c.picture == Picture::Solid) image->SetSprite(atlas.solid);
+      if (c.picture == Picture::Pierced) image->SetSprite(atlas.pierced);
+      if (c.picture == Picture::SlicedPanel) {
+        image->SetSprite(atlas.panel);
+        image->SetType(engine::ImageType::Sliced);
+      }
+      return image;
+    };
+    Graphic* cover = c.drawnBefore ? makeCover() : nullptr;
     Image* image = Plain("Image", {200, 200});
-    if (!c.coverFirst) cover = c.cover(*this);
+    if (!c.drawnBefore) cover = makeCover();
     Draw();
     EXPECT_TRUE(Drawn(cover));
     EXPECT_EQ(Drawn(image), !c.hidden);
