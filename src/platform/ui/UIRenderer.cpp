@@ -66,7 +66,7 @@ struct Box {
   }
 };
 
-// What a pixel's centre must stay inside for a cover to be exact despite float rounding.
+// How far inside its opaque part a cover is taken, against float rounding (pixels).
 constexpr float kCoverMargin = 1.0f / 64.0f;
 // A single-quad graphic is cut round a cover (three quads more) only when that saves
 // at least this many pixels.
