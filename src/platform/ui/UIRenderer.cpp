@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -74,22 +75,24 @@ constexpr float kTrimPixels = 1024.0f;
 
 // Whether every texel of a rectangle of a texture has alpha 255. Each texture's texels
 // are read once into a mask of the opaque ones (a bit a texel: an atlas of 2048x2048
-// takes 512 KiB); textures do not change once loaded.
+// takes 512 KiB); textures do not change once loaded. The answers of recent questions
+// are kept in a small table, since a still UI asks the same ones every frame.
 class OpacityCache {
  public:
+  // Forgets the textures freed since the last frame.
+  void BeginFrame() {
+    if (std::erase_if(masks_, [](const auto& entry) { return entry.second.owner.expired(); }) > 0) answers_ = {};
+  }
   // The rectangle in texels, inclusive, rows from the top.
   bool Opaque(const std::shared_ptr<Texture2D>& texture, int x0, int y0, int x1, int y1) {
-    const Mask& mask = MaskOf(texture);
-    const int w0 = x0 >> 6, w1 = x1 >> 6;
-    const uint64_t head = ~uint64_t{0} << (x0 & 63), tail = ~uint64_t{0} >> (63 - (x1 & 63));
-    for (int y = y0; y <= y1; ++y) {
-      const uint64_t* row = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
-      for (int w = w0; w <= w1; ++w) {
-        const uint64_t need = (w == w0 ? head : ~uint64_t{0}) & (w == w1 ? tail : ~uint64_t{0});
-        if ((row[w] & need) != need) return false;
-      }
-    }
-    return true;
+    const Answer question{texture.get(), x0, y0, x1, y1};
+    size_t h = std::hash<const void*>()(question.texture);
+    for (int v : {x0, y0, x1, y1}) h = h * 1000003u ^ static_cast<size_t>(v);
+    Answer& kept = answers_[h % answers_.size()];
+    if (kept.Same(question)) return kept.opaque;
+    kept = question;
+    kept.opaque = Scan(MaskOf(texture), x0, y0, x1, y1);
+    return kept.opaque;
   }
 
  private:
@@ -98,10 +101,17 @@ class OpacityCache {
     size_t wordsPerRow = 0;
     std::vector<uint64_t> bits;
   };
+  struct Answer {
+    const Texture2D* texture = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool opaque = false;
+    bool Same(const Answer& o) const {
+      return texture == o.texture && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
+    }
+  };
   const Mask& MaskOf(const std::shared_ptr<Texture2D>& t) {
     auto it = masks_.find(t.get());
-    if (it != masks_.end() && it->second.owner.lock() == t) return it->second;
-    std::erase_if(masks_, [](const auto& entry) { return entry.second.owner.expired(); });
+    if (it != masks_.end()) return it->second;
     Mask& mask = masks_[t.get()];
     mask.owner = t;
     mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
@@ -114,7 +124,20 @@ class OpacityCache {
     }
     return mask;
   }
+  static bool Scan(const Mask& mask, int x0, int y0, int x1, int y1) {
+    const int w0 = x0 >> 6, w1 = x1 >> 6;
+    const uint64_t head = ~uint64_t{0} << (x0 & 63), tail = ~uint64_t{0} >> (63 - (x1 & 63));
+    for (int y = y0; y <= y1; ++y) {
+      const uint64_t* row = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
+      for (int w = w0; w <= w1; ++w) {
+        const uint64_t need = (w == w0 ? head : ~uint64_t{0}) & (w == w1 ? tail : ~uint64_t{0});
+        if ((row[w] & need) != need) return false;
+      }
+    }
+    return true;
+  }
   std::unordered_map<const Texture2D*, Mask> masks_;
+  std::array<Answer, 256> answers_{};
 };
 
 // The part of one axis of a quad (screen a..b showing texel coordinates ta..tb, as
@@ -268,6 +291,7 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
   Culling& c = *cull_;
   c.items.clear();
   c.placed.clear();
+  c.opacity.BeginFrame();
   UILayout::SyncAll();
   for (Canvas* canvas : Canvas::All()) {
     Transform& root = canvas->transform();
