@@ -18,8 +18,8 @@
 #include "platform/ui/EventSystem.h"
 #include "services/AdsSystem.h"
 #include "services/AnalyticsSystem.h"
+#include "services/data/HouseVideoSceneFixture.h"
 #include "ui/BottomGroup.h"
-#include "ui/HudSceneFixture.h"
 
 namespace hud_test {
 namespace {
@@ -29,23 +29,8 @@ using game::eUI;
 using game::UIStation;
 using ::testing::ElementsAre;
 
-class VideoRewardsTest : public HudSceneFixture {
+class VideoRewardsTest : public HouseVideoSceneFixture {
  public:
-  void SetUp() override {
-    HudSceneFixture::SetUp();
-    engine::RewardedVideo::SetService(engine::MakeHouseVideoService());
-    ASSERT_NO_FATAL_FAILURE(LoadGame());
-    game::AdsSystem::Instance().Initialize();
-    game::ValueSystem::Instance().Init();
-    game::ValueSystem::Instance().SetMoney(BigNumber(1000));
-    StepSeconds(1.1);  // the first video has loaded
-  }
-  void TearDown() override {
-    game::AdsSystem::ResetInstance();  // its video object goes before the service
-    engine::RewardedVideo::SetService(nullptr);
-    HudSceneFixture::TearDown();
-  }
-
   static int64_t Balance() { return std::stoll(game::ValueSystem::Instance().Money().ToIntString()); }
   static int64_t JumpLevel() { return game::ValueSystem::Instance().JumpLevel(); }
   static bool CardUp() { return engine::GameObject::Find("VideoCard") != nullptr; }
@@ -53,13 +38,6 @@ class VideoRewardsTest : public HudSceneFixture {
   static T* Popup(eUI id) {
     const auto it = UIStation::collection->find(id);
     return it == UIStation::collection->end() ? nullptr : dynamic_cast<T*>(it->second.Get());
-  }
-  // A finger on the UI object a script names.
-  void Press(const std::string& path) {
-    glm::vec2 point;
-    std::string why;
-    ASSERT_TRUE(engine::EventSystem::ResolveClick(path, point, why)) << path << ": " << why;
-    Tap(point);
   }
 
   // The screens, each put up with its video choice on offer.

@@ -102,4 +102,28 @@ Camera* Camera::main() {
 
 const std::vector<Camera*>& Camera::allCameras() { return RenderRegistry::Cameras(); }
 
+namespace {
+struct ShownQuery {
+  Camera::TargetShownQuery query = nullptr;
+  void* context = nullptr;
+};
+ShownQuery& InstalledShownQuery() {
+  static ShownQuery installed;
+  return installed;
+}
+}  // namespace
+
+bool Camera::DrawsThisFrame() const {
+  const ShownQuery& shown = InstalledShownQuery();
+  return !targetTexture || !shown.query || shown.query(shown.context, *targetTexture);
+}
+
+void Camera::SetTargetShownQuery(TargetShownQuery query, void* context) {
+  InstalledShownQuery() = {query, query ? context : nullptr};
+}
+
+void Camera::RemoveTargetShownQuery(const void* context) {
+  if (InstalledShownQuery().context == context) InstalledShownQuery() = {};
+}
+
 }  // namespace engine

@@ -70,6 +70,16 @@ class Camera final : public Component {
   // Every camera that is active and enabled, in the order they were enabled.
   static const std::vector<Camera*>& allCameras();
 
+  // Whether the camera draws in the frame being drawn: a camera of the screen always; one
+  // with a render texture only while something shows that texture, as far as the
+  // installed query tells (the UI layer installs one, see RenderTexture::uiPictures;
+  // with none, every texture shows).
+  bool DrawsThisFrame() const;
+  using TargetShownQuery = bool (*)(void* context, const RenderTexture& target);
+  static void SetTargetShownQuery(TargetShownQuery query, void* context);
+  // Takes the query away when it is the one installed with this context.
+  static void RemoveTargetShownQuery(const void* context);
+
  public:
   ~Camera() override;
 

@@ -48,7 +48,7 @@ const DrawList& DrawListBuilder::Build(std::span<Camera* const> cameras, std::sp
   // then by depth, ties in the order they were enabled.
   order_.clear();
   for (const Camera* c : cameras) {
-    if (c->isActiveAndEnabled()) order_.push_back(c);
+    if (c->isActiveAndEnabled() && c->DrawsThisFrame()) order_.push_back(c);
   }
   // Insertion sort: stable, and a handful of cameras need no scratch buffer.
   const auto before = [](const Camera* a, const Camera* b) {

@@ -19,6 +19,11 @@ class RenderTexture final : public Asset, public std::enable_shared_from_this<Re
   // The GL name of the colour texture (UV (0, 0) at the bottom left), set by the
   // device once it exists; an image can draw it.
   uint32_t glColorTexture = 0;
+
+  // How many UI images have it as their picture (they keep the count). A camera drawing
+  // into a texture that UI images show draws only while one of them is on the screen;
+  // one that none shows (read back, or drawn some other way) always draws.
+  int uiPictures = 0;
 };
 
 }  // namespace engine

@@ -169,7 +169,13 @@ void Image::Populate(UIGeometry& out, const UIRect& rectIn) {
   }
 }
 
+RawImage::~RawImage() {
+  if (texture_.target) --texture_.target->uiPictures;
+}
+
 void RawImage::SetTexture(std::shared_ptr<RenderTexture> target) {
+  if (target) ++target->uiPictures;
+  if (texture_.target) --texture_.target->uiPictures;
   texture_ = {nullptr, std::move(target)};
   SetDirty();
 }

@@ -55,6 +55,7 @@ class Image final : public Graphic {
 
 class RawImage final : public Graphic {
  public:
+  ~RawImage() override;
   void SetTexture(std::shared_ptr<RenderTexture> target);
   const std::shared_ptr<RenderTexture>& renderTexture() const { return texture_.target; }
 
