@@ -148,20 +148,24 @@ void main() {
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;  // of the camera's rotation only
+
+// The view ray through the corner (before its division by w): it varies linearly over
+// the screen, so the rasterizer interpolates it and no pixel multiplies the matrix.
+out vec4 vRay;
 
 void main() {
   // (-1, -1), (3, -1), (-1, 3): one triangle over the whole screen, at the far plane.
   vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vNdc = corner * 2.0 - 1.0;
-  gl_Position = vec4(vNdc, 1.0, 1.0);
+  vec2 ndc = corner * 2.0 - 1.0;
+  vRay = uInverseViewProjection * vec4(ndc, 0.0, 1.0);
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(
-in vec2 vNdc;
+in vec4 vRay;
 
-uniform mat4 uInverseViewProjection;  // of the camera's rotation only
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -169,11 +173,9 @@ uniform vec3 uBottom;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-  vec4 p = uInverseViewProjection * vec4(vNdc, 0.0, 1.0);
-  vec3 dir = normalize(p.xyz / p.w);
-  float up = dir.y;
-  vec3 rgb = up >= 0.0 ? mix(uHorizon, uTop, pow(up, 0.5)) : mix(uHorizon, uBottom, pow(-up, 0.5));
-  fragColor = vec4(rgb, 1.0);
+  float up = normalize(vRay.xyz / vRay.w).y;
+  // One square root and one blend: a software rasterizer works out both sides of a choice.
+  fragColor = vec4(mix(uHorizon, up >= 0.0 ? uTop : uBottom, sqrt(abs(up))), 1.0);
 }
 )";
 
