@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
@@ -298,19 +299,22 @@ const SurfaceProgram& GlDevice::Impl::Surface(GlDevice& device, const SurfaceKin
   surface.id = device.CompileProgram("Surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, KindDefines(kind));
   if (!surface.id) return surface;
   const GLuint p = surface.id;
-  surface.model = glGetUniformLocation(p, "uModel");
-  surface.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-  surface.viewProjection = glGetUniformLocation(p, "uViewProjection");
-  surface.color = glGetUniformLocation(p, "uColor");
-  surface.texture = glGetUniformLocation(p, "uTexture");
-  surface.toLight = glGetUniformLocation(p, "uToLight");
-  surface.lightColor = glGetUniformLocation(p, "uLightColor");
-  surface.ambient = glGetUniformLocation(p, "uAmbient");
-  surface.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
-  surface.fog = glGetUniformLocation(p, "uFog");
-  surface.fogColor = glGetUniformLocation(p, "uFogColor");
-  surface.cameraRight = glGetUniformLocation(p, "uCameraRight");
-  surface.cameraUp = glGetUniformLocation(p, "uCameraUp");
+  static constexpr std::pair<GLint SurfaceProgram::*, const char*> kUniforms[] = {
+      {&SurfaceProgram::model, "uModel"},
+      {&SurfaceProgram::normalMatrix, "uNormalMatrix"},
+      {&SurfaceProgram::viewProjection, "uViewProjection"},
+      {&SurfaceProgram::color, "uColor"},
+      {&SurfaceProgram::texture, "uTexture"},
+      {&SurfaceProgram::toLight, "uToLight"},
+      {&SurfaceProgram::lightColor, "uLightColor"},
+      {&SurfaceProgram::ambient, "uAmbient"},
+      {&SurfaceProgram::cameraPosition, "uCameraPosition"},
+      {&SurfaceProgram::fog, "uFog"},
+      {&SurfaceProgram::fogColor, "uFogColor"},
+      {&SurfaceProgram::cameraRight, "uCameraRight"},
+      {&SurfaceProgram::cameraUp, "uCameraUp"},
+  };
+  for (const auto& [member, name] : kUniforms) surface.*member = glGetUniformLocation(p, name);
   glUseProgram(p);
   glUniform1i(surface.texture, 0);
   return surface;
