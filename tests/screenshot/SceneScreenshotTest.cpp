@@ -221,6 +221,59 @@ TEST_F(SceneScreenshotTest, AChangedMeshIsUploadedAgain) {
   EXPECT_TRUE(Near(Shoot("scene_mesh_after.png").At(kWidth / 2, kHeight / 2), {0, 0, 1}, 0.02f));
 }
 
+TEST_F(SceneScreenshotTest, FogFadesSurfacesByTheirDistanceToTheFogColour) {
+  RenderSettings& s = renderer_.settings;
+  s.fogStart = 10;
+  s.fogEnd = 20;
+  const glm::vec3 red(0.85f, 0.12f, 0.08f);
+  auto white = std::make_shared<Texture2D>();
+  white->name = "white";
+  white->width = white->height = 1;
+  white->rgba = {255, 255, 255, 255};
+  auto textured = Unlit(Color(red.r, red.g, red.b));
+  textured->mainTexture = white;
+  // Each box in its own direction from the camera, seen about the same size; the long
+  // one reaches from before the fog's start to far beyond its end.
+  const struct {
+    const char* name;
+    glm::vec2 direction;
+    float nearFace;
+    float length;
+    std::shared_ptr<Material> material;
+    bool lit;
+  } cases[] = {
+      {"before the fog", {-0.2f, 0.25f}, 5, 1, Unlit(Color(red.r, red.g, red.b)), false},
+      {"in the fog", {0, 0.25f}, 15, 1, Unlit(Color(red.r, red.g, red.b)), false},
+      {"beyond the fog", {0.2f, 0.25f}, 40, 1, Unlit(Color(red.r, red.g, red.b)), false},
+      {"lit, beyond the fog", {-0.2f, -0.25f}, 40, 1, std::make_shared<Material>(Color(red.r, red.g, red.b)), true},
+      {"textured, beyond the fog", {0, -0.25f}, 40, 1, textured, false},
+      {"reaching past the fog's end", {0.2f, -0.25f}, 10.5f, 60, Unlit(Color(red.r, red.g, red.b)), false},
+  };
+  for (const auto& c : cases) {
+    const float size = c.nearFace * 0.12f;
+    Place(c.name, MeshBuilder::MakeBox({size, size, c.length * size}), c.material,
+          glm::vec3(c.direction * c.nearFace, c.nearFace + c.length * size * 0.5f));
+  }
+  Camera* cam = PlaceCamera({0, 0, 0});
+  const auto sample = [&](const Image& shot, const glm::vec3& world) {
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    return shot.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+  };
+  const Image fogged = Shoot("scene_fog.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const glm::vec3 face(c.direction * c.nearFace, c.nearFace);
+    const glm::vec3 albedo = c.lit ? Lit(red, {0, 0, -1}) : red;
+    const float keep = std::clamp((s.fogEnd - glm::length(face)) / (s.fogEnd - s.fogStart), 0.0f, 1.0f);
+    EXPECT_TRUE(Near(sample(fogged, face), glm::mix(Rgb(s.fogColor), albedo, keep), 0.02f));
+  }
+  // Without fog the far boxes keep their colour.
+  s.fog = false;
+  const Image clear = Shoot("scene_fog_off.png");
+  EXPECT_TRUE(Near(sample(clear, {cases[2].direction * 40.0f, 40}), red, 0.02f));
+  EXPECT_TRUE(Near(sample(clear, {cases[3].direction * 40.0f, 40}), Lit(red, {0, 0, -1}), 0.02f));
+}
+
 TEST_F(SceneScreenshotTest, ShaderErrorsAreLoggedByNameAndDrawNothing) {
   errorsExpected_ = true;
   GlDevice& device = *GlDevice::Current();

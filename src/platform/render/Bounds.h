@@ -19,6 +19,8 @@ struct Bounds {
     const glm::vec3 d = glm::abs(p - center);
     return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
   }
+  // How far the point is from the nearest point of the box (0 inside it).
+  float DistanceTo(const glm::vec3& p) const { return glm::length(glm::max(glm::abs(p - center) - extents, 0.0f)); }
   // The box around this one once moved by the matrix (exact for the corners).
   Bounds Transformed(const glm::mat4& m) const;
 };

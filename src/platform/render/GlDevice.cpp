@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/assets/Asset.h"
 #include "platform/core/Log.h"
@@ -109,11 +110,14 @@ bool IsFlat(const Mesh& mesh) {
   return true;
 }
 
-GLuint CompileStage(std::string_view name, GLenum stage, std::string_view prelude, std::string_view body) {
+GLuint CompileStage(std::string_view name, GLenum stage, std::string_view prelude, std::string_view defines,
+                    std::string_view body) {
   const GLuint shader = glCreateShader(stage);
-  const std::array<const GLchar*, 2> parts{prelude.data(), body.data()};
-  const std::array<GLint, 2> lengths{static_cast<GLint>(prelude.size()), static_cast<GLint>(body.size())};
-  glShaderSource(shader, 2, parts.data(), lengths.data());
+  // An empty view may hold no pointer at all, which GL takes for a missing string.
+  const std::array<const GLchar*, 3> parts{prelude.data(), defines.empty() ? "" : defines.data(), body.data()};
+  const std::array<GLint, 3> lengths{static_cast<GLint>(prelude.size()), static_cast<GLint>(defines.size()),
+                                     static_cast<GLint>(body.size())};
+  glShaderSource(shader, 3, parts.data(), lengths.data());
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -188,11 +192,37 @@ GLenum MakeFramebuffer(GpuTarget& t, GLenum depthFormat, GLenum depthAttachment)
   return glCheckFramebufferStatus(GL_FRAMEBUFFER);
 }
 
+// What a surface program is compiled for (the shader's LIGHTING, FACING, TEXTURED and
+// FOG): each draw takes the one that runs only the code it needs.
+enum class Lighting : uint8_t { Unlit, Corners, Pixels };
+enum class FogCover : uint8_t { Off, Partly, Wholly };
+struct SurfaceKind {
+  Lighting lighting = Lighting::Unlit;
+  VertexFacing facing = VertexFacing::None;
+  bool textured = false;
+  FogCover fog = FogCover::Off;
+};
+constexpr int kFacings = 3;
+constexpr int kSurfaceKinds = 3 * kFacings * 2 * 3;
+
+int KindIndex(const SurfaceKind& k) {
+  return ((static_cast<int>(k.lighting) * kFacings + static_cast<int>(k.facing)) * 2 + (k.textured ? 1 : 0)) * 3 +
+         static_cast<int>(k.fog);
+}
+
+std::string KindDefines(const SurfaceKind& k) {
+  return "#define LIGHTING " + std::to_string(static_cast<int>(k.lighting)) + "\n#define FACING " +
+         std::to_string(static_cast<int>(k.facing)) + "\n#define TEXTURED " + (k.textured ? "1" : "0") +
+         "\n#define FOG " + std::to_string(static_cast<int>(k.fog)) + "\n";
+}
+
 // Uniform locations of the surface and sky programs.
 struct SurfaceProgram {
   GLuint id = 0;
-  GLint model, normalMatrix, viewProjection, color, texture, unlit, toLight, lightColor, ambient, cameraPosition, fog,
-      fogColor, facing, cameraRight, cameraUp, textured, vertexLit;
+  bool tried = false;
+  uint32_t pass = 0;  // the pass whose uniforms it holds
+  GLint model, normalMatrix, viewProjection, color, texture, toLight, lightColor, ambient, cameraPosition, fog,
+      fogColor, cameraRight, cameraUp;
 };
 struct SkyProgram {
   GLuint id = 0;
@@ -210,7 +240,8 @@ struct GlDevice::Impl {
   std::unordered_map<const Texture2D*, GpuTexture> textures;
   std::unordered_map<const RenderTexture*, GpuTarget> targets;
   bool programsTried = false;
-  SurfaceProgram surface;
+  std::array<SurfaceProgram, kSurfaceKinds> surfaces;
+  uint32_t passSerial = 0;
   SkyProgram sky;
   GpuTimer timer;
   // Where the screen's passes draw: the default framebuffer, or the overdraw count's.
@@ -224,6 +255,7 @@ struct GlDevice::Impl {
 
   const GpuMesh* MeshFor(const Mesh& mesh);
   void MakePrograms(GlDevice& device);
+  const SurfaceProgram& Surface(GlDevice& device, const SurfaceKind& kind);
   bool DrawSky(const CameraPass& pass, const RenderSettings& settings, RenderStats& stats);
   void CheckErrors(const char* where) {
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
@@ -294,31 +326,38 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   return gpu.drawable ? &gpu : nullptr;
 }
 
+// The surface program of a kind of draw, compiled on its first use (id 0 when it did not
+// compile; it is not tried again).
+const SurfaceProgram& GlDevice::Impl::Surface(GlDevice& device, const SurfaceKind& kind) {
+  SurfaceProgram& surface = surfaces[static_cast<size_t>(KindIndex(kind))];
+  if (surface.tried) return surface;
+  surface.tried = true;
+  surface.id = device.CompileProgram("Surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment, KindDefines(kind));
+  if (!surface.id) return surface;
+  const GLuint p = surface.id;
+  static constexpr std::pair<GLint SurfaceProgram::*, const char*> kUniforms[] = {
+      {&SurfaceProgram::model, "uModel"},
+      {&SurfaceProgram::normalMatrix, "uNormalMatrix"},
+      {&SurfaceProgram::viewProjection, "uViewProjection"},
+      {&SurfaceProgram::color, "uColor"},
+      {&SurfaceProgram::texture, "uTexture"},
+      {&SurfaceProgram::toLight, "uToLight"},
+      {&SurfaceProgram::lightColor, "uLightColor"},
+      {&SurfaceProgram::ambient, "uAmbient"},
+      {&SurfaceProgram::cameraPosition, "uCameraPosition"},
+      {&SurfaceProgram::fog, "uFog"},
+      {&SurfaceProgram::fogColor, "uFogColor"},
+      {&SurfaceProgram::cameraRight, "uCameraRight"},
+      {&SurfaceProgram::cameraUp, "uCameraUp"},
+  };
+  for (const auto& [member, name] : kUniforms) surface.*member = glGetUniformLocation(p, name);
+  glUseProgram(p);
+  glUniform1i(surface.texture, 0);
+  return surface;
+}
+
 void GlDevice::Impl::MakePrograms(GlDevice& device) {
   programsTried = true;
-  surface.id = device.CompileProgram("Surface", shaders::kSurfaceVertex, shaders::kSurfaceFragment);
-  if (surface.id) {
-    const GLuint p = surface.id;
-    surface.model = glGetUniformLocation(p, "uModel");
-    surface.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    surface.viewProjection = glGetUniformLocation(p, "uViewProjection");
-    surface.color = glGetUniformLocation(p, "uColor");
-    surface.texture = glGetUniformLocation(p, "uTexture");
-    surface.unlit = glGetUniformLocation(p, "uUnlit");
-    surface.toLight = glGetUniformLocation(p, "uToLight");
-    surface.lightColor = glGetUniformLocation(p, "uLightColor");
-    surface.ambient = glGetUniformLocation(p, "uAmbient");
-    surface.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
-    surface.fog = glGetUniformLocation(p, "uFog");
-    surface.fogColor = glGetUniformLocation(p, "uFogColor");
-    surface.facing = glGetUniformLocation(p, "uFacing");
-    surface.cameraRight = glGetUniformLocation(p, "uCameraRight");
-    surface.cameraUp = glGetUniformLocation(p, "uCameraUp");
-    surface.textured = glGetUniformLocation(p, "uTextured");
-    surface.vertexLit = glGetUniformLocation(p, "uVertexLit");
-    glUseProgram(p);
-    glUniform1i(surface.texture, 0);
-  }
   sky.id = device.CompileProgram("Sky", shaders::kSkyVertex, shaders::kSkyFragment);
   if (sky.id) {
     sky.inverseViewProjection = glGetUniformLocation(sky.id, "uInverseViewProjection");
@@ -379,7 +418,9 @@ GlDevice::~GlDevice() {
     if (auto owner = gpu.owner.lock()) owner->glColorTexture = 0;
     Release(gpu);
   }
-  if (impl_->surface.id) glDeleteProgram(impl_->surface.id);
+  for (const SurfaceProgram& surface : impl_->surfaces) {
+    if (surface.id) glDeleteProgram(surface.id);
+  }
   if (impl_->sky.id) glDeleteProgram(impl_->sky.id);
   glDeleteVertexArrays(1, &impl_->emptyVao);
   glDeleteTextures(1, &white_);
@@ -390,10 +431,32 @@ GlDevice* GlDevice::Current() { return g_device; }
 
 GpuTimer& GlDevice::Timer() { return impl_->timer; }
 
-uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody) {
+namespace {
+// The program a draw needs. Flat triangles are lit at their corners, not at every pixel
+// (geometry turned to the camera makes its normals in the shader, so it is lit per
+// pixel); a draw whose bounds lie wholly beyond the fog's end (with a margin for the
+// rounding of the interpolated positions) is the fog colour all over.
+SurfaceKind KindOf(const Material& m, const GpuMesh& mesh, const DrawObject& object, const CameraPass& pass,
+                   const RenderSettings& settings) {
+  SurfaceKind kind;
+  kind.facing = m.facing;
+  kind.textured = m.mainTexture != nullptr;
+  if (!m.unlit) kind.lighting = mesh.flat && m.facing == VertexFacing::None ? Lighting::Corners : Lighting::Pixels;
+  if (settings.fog) {
+    const float fogEnd = std::max(settings.fogEnd, 0.0f);
+    kind.fog = object.worldBounds.DistanceTo(pass.position) > fogEnd * 1.001f + 0.01f ? FogCover::Wholly
+                                                                                        : FogCover::Partly;
+  }
+  if (kind.fog == FogCover::Wholly) kind.lighting = Lighting::Unlit;  // one program serves them all
+  return kind;
+}
+}  // namespace
+
+uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                                  std::string_view defines) {
   const std::string_view prelude = gles_ ? kGlesPrelude : kDesktopPrelude;
-  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, prelude, vertexBody);
-  const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, prelude, fragmentBody);
+  const GLuint vs = CompileStage(name, GL_VERTEX_SHADER, prelude, defines, vertexBody);
+  const GLuint fs = CompileStage(name, GL_FRAGMENT_SHADER, prelude, defines, fragmentBody);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -589,24 +652,29 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     } else {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
-    if (pass.opaqueBegin == pass.transparentEnd || !d.surface.id) {
+    if (pass.opaqueBegin == pass.transparentEnd) {
       d.DrawSky(pass, settings, stats);
       d.timer.End();
       continue;
     }
 
-    const SurfaceProgram& s = d.surface;
-    glUseProgram(s.id);
-    glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
-    glUniform3f(s.toLight, -lightDir.x, -lightDir.y, -lightDir.z);
-    SetColor3(s.lightColor, settings.lightColor, settings.lightIntensity);
-    SetColor3(s.ambient, settings.ambientLight);
-    glUniform3f(s.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
-    // The rows of the view's rotation are the camera's axes in the world.
-    glUniform3f(s.cameraRight, pass.view[0][0], pass.view[1][0], pass.view[2][0]);
-    glUniform3f(s.cameraUp, pass.view[0][1], pass.view[1][1], pass.view[2][1]);
-    glUniform3f(s.fog, settings.fogStart, settings.fogEnd, settings.fog ? 1.0f : 0.0f);
-    SetColor3(s.fogColor, settings.fogColor);
+    // The pass's uniforms go to each program the first time the pass uses it.
+    const uint32_t passSerial = ++d.passSerial;
+    const auto usePass = [&](const SurfaceProgram& s) {
+      glUseProgram(s.id);
+      if (s.pass == passSerial) return;
+      d.surfaces[static_cast<size_t>(&s - d.surfaces.data())].pass = passSerial;
+      glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(pass.viewProjection));
+      glUniform3f(s.toLight, -lightDir.x, -lightDir.y, -lightDir.z);
+      SetColor3(s.lightColor, settings.lightColor, settings.lightIntensity);
+      SetColor3(s.ambient, settings.ambientLight);
+      glUniform3f(s.cameraPosition, pass.position.x, pass.position.y, pass.position.z);
+      // The rows of the view's rotation are the camera's axes in the world.
+      glUniform3f(s.cameraRight, pass.view[0][0], pass.view[1][0], pass.view[2][0]);
+      glUniform3f(s.cameraUp, pass.view[0][1], pass.view[1][1], pass.view[2][1]);
+      glUniform3f(s.fog, settings.fogStart, settings.fogEnd, 1.0f);
+      SetColor3(s.fogColor, settings.fogColor);
+    };
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -614,8 +682,8 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     const Material* boundMaterial = nullptr;
     const Mesh* boundMesh = nullptr;
     const GpuMesh* gpuMesh = nullptr;
+    const SurfaceProgram* program = nullptr;
     int frontFace = -1;  // unknown
-    int vertexLit = -1;  // unknown
     const auto draw = [&](uint32_t from, uint32_t to) {
       for (uint32_t i = from; i < to; ++i) {
         const DrawItem& item = list.items[i];
@@ -626,13 +694,17 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
           if (gpuMesh) glBindVertexArray(gpuMesh->vao);
         }
         if (!gpuMesh) continue;
+        const SurfaceProgram& s = d.Surface(*this, KindOf(*item.material, *gpuMesh, object, pass, settings));
+        if (!s.id) continue;
+        if (&s != program) {
+          program = &s;
+          usePass(s);
+          boundMaterial = nullptr;  // its colour goes to this program too
+        }
         if (item.material != boundMaterial) {
           const Material& m = *item.material;
           boundMaterial = &m;
           glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
-          glUniform1i(s.unlit, m.unlit ? 1 : 0);
-          glUniform1i(s.facing, static_cast<GLint>(m.facing));
-          glUniform1i(s.textured, m.mainTexture ? 1 : 0);
           glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
           if (m.doubleSided) {
             glDisable(GL_CULL_FACE);
@@ -641,21 +713,16 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
             glCullFace(GL_BACK);
           }
         }
-        // Flat triangles are lit at their corners, not at every pixel (geometry turned
-        // to the camera makes its normals in the shader, so it is lit per pixel).
-        const int wantVertexLit = gpuMesh->flat && item.material->facing == VertexFacing::None ? 1 : 0;
-        if (wantVertexLit != vertexLit) {
-          glUniform1i(s.vertexLit, wantVertexLit);
-          vertexLit = wantVertexLit;
-        }
         const int wantFront = object.mirrored ? 1 : 0;
         if (wantFront != frontFace) {
           glFrontFace(object.mirrored ? GL_CCW : GL_CW);
           frontFace = wantFront;
         }
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(object.model)));
         glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(object.model));
-        glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        if (s.normalMatrix >= 0) {
+          const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(object.model)));
+          glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), gpuMesh->indexType,
                        reinterpret_cast<const void*>(static_cast<size_t>(item.indexStart) * gpuMesh->indexSize));
         ++stats.drawCalls;
@@ -669,12 +736,10 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     if (!pass.target) d.timer.End();
     // The sky goes behind what the opaque draws left, so the pixels they cover skip it.
     if (d.DrawSky(pass, settings, stats)) {
-      glUseProgram(s.id);
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
       boundMesh = nullptr;
-      boundMaterial = nullptr;  // its culling is set again
-      vertexLit = -1;
+      program = nullptr;  // the program, and the material's culling, are set again
     }
     if (pass.transparentBegin != pass.transparentEnd) {
       if (!pass.target) d.timer.Begin("transparent");

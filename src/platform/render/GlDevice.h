@@ -41,9 +41,10 @@ class GlDevice {
   bool IsGles() const { return gles_; }
 
   // Compiles and links a program from shader bodies (the context's version line, and on
-  // ES the precision, are put in front). Errors are logged with the shader's name; 0 on
-  // failure.
-  uint32_t CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody);
+  // ES the precision, are put in front, then the defines). Errors are logged with the
+  // shader's name; 0 on failure.
+  uint32_t CompileProgram(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
+                          std::string_view defines = {});
 
   // The GL texture of an image, uploaded on first use (and its glTexture set); a 1x1
   // white texture when there is none or it cannot be uploaded. An image is uploaded

@@ -5,6 +5,8 @@ namespace engine::shaders {
 
 // Lit or unlit surfaces: base colour x vertex colour x texture, one directional light
 // with ambient, linear distance fog; vertices may turn to the camera (VertexFacing).
+// Compiled once per kind of draw, with LIGHTING, FACING, TEXTURED and FOG defined in
+// front (see Shaders.cpp).
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
@@ -124,6 +125,21 @@ TEST(RenderMeshTest, InvalidMeshesSayWhy) {
     EXPECT_FALSE(m.IsValid(&reason));
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
+}
+
+TEST(RenderBoundsTest, DistanceToTheNearestPointOfTheBox) {
+  const Bounds b{{1, 0, 0}, {1, 2, 3}};  // x 0..2, y -2..2, z -3..3
+  const struct {
+    glm::vec3 point;
+    float distance;
+  } cases[] = {
+      {{1, 0, 0}, 0},      // the centre
+      {{2, 2, -3}, 0},     // a corner
+      {{5, 1, 0}, 3},      // beyond a face
+      {{-1, 0, 7}, std::sqrt(17.0f)},  // beyond an edge
+      {{4, -5, 7}, std::sqrt(29.0f)},  // beyond a corner
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(b.DistanceTo(c.point), c.distance) << c.point.x << " " << c.point.z;
 }
 
 TEST(RenderBoundsTest, TransformedBoundsHoldEveryMovedCorner) {
