@@ -83,6 +83,12 @@ class OpacityCache {
   void BeginFrame() {
     if (std::erase_if(masks_, [](const auto& entry) { return entry.second.owner.expired(); }) > 0) answers_ = {};
   }
+  // Reads a texture's mask the first time the UI draws from it, while its pixels are still
+  // there: decoded images let go of them once uploaded, and a popup that opens later asks
+  // about a texture the first frame drew from.
+  void Remember(const std::shared_ptr<Texture2D>& texture) {
+    if (texture && !masks_.contains(texture.get())) MaskOf(texture);
+  }
   // The rectangle in texels, inclusive, rows from the top.
   bool Opaque(const std::shared_ptr<Texture2D>& texture, int x0, int y0, int x1, int y1) {
     const Answer question{texture.get(), x0, y0, x1, y1};
@@ -116,9 +122,9 @@ class OpacityCache {
     mask.owner = t;
     mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
     mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
-    // A texture that let go of its pixels after upload before the UI first asked about it
-    // (one a 3D pass drew first) cannot be read: none of it counts as opaque, so nothing is
-    // taken as hidden behind it.
+    // A texture that let go of its pixels before the UI first drew from it (one a 3D pass
+    // uploaded first) cannot be read: none of it counts as opaque, so nothing is taken as
+    // hidden behind it.
     if (t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) return mask;
     for (size_t y = 0; y < static_cast<size_t>(t->height); ++y) {
       for (size_t x = 0; x < static_cast<size_t>(t->width); ++x) {
@@ -214,9 +220,7 @@ struct UIRenderer::Culling {
     const float xa = q[0].x, xb = q[2].x, ya = q[0].y, yb = q[1].y;
     Box box{std::min(xa, xb), std::min(ya, yb), std::max(xa, xb), std::max(ya, yb)};
     if (const std::shared_ptr<Texture2D>& t = texture.texture) {
-      if (t->width <= 0 || t->height <= 0 ||
-          t->rgba.size() != static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-        return {};
+      if (t->width <= 0 || t->height <= 0) return {};
       const float w = static_cast<float>(t->width), h = static_cast<float>(t->height);
       // Texel coordinates as uploaded (rows from the bottom, as UV v runs).
       const float txa = q[0].u * w, txb = q[2].u * w, tya = q[0].v * h, tyb = q[1].v * h;
@@ -320,6 +324,7 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
     g.PrepareForScale(item.scale);
     const UIGeometry& geometry = g.Geometry(item.rect);
     item.geometry = &geometry;
+    for (const UIGeometry::Run& run : geometry.runs) c.opacity.Remember(run.texture.texture);
     if (geometry.indices.empty()) {
       item.state = Culling::State::Empty;
       continue;

@@ -169,6 +169,30 @@ TEST_F(UICullingTest, OnlyAnOpaqueGraphicDrawnAfterItThatCoversItWhollyHidesIt) 
   }
 }
 
+// Decoded images let go of their pixels once uploaded. A popup's panel that first shows
+// after that must still hide what lies wholly under it; a texture whose pixels went before
+// the UI ever drew from it hides nothing.
+TEST_F(UICullingTest, APanelOpenedAfterItsAtlasLetGoOfItsPixelsStillHidesWhatItCovers) {
+  for (const bool seenBefore : {true, false}) {
+    SCOPED_TRACE(seenBefore ? "atlas drawn from before" : "atlas never drawn from");
+    Atlas fresh;
+    Image* badge = Plain("Badge", {100, 100}, {-200, 300});
+    badge->SetSprite(fresh.pierced);
+    badge->color.a = 0.5f;  // see-through: it covers nothing, so no question is asked of it
+    if (!seenBefore) badge->gameObject().SetActive(false);
+    Draw();
+    std::vector<uint8_t>().swap(fresh.texture->rgba);  // as the upload does
+    fresh.texture->pixelsReleased = true;
+    Image* below = Plain("Below", {200, 200});
+    Image* panel = Plain("Panel", {400, 400});
+    panel->SetSprite(fresh.solid);
+    Draw();
+    EXPECT_TRUE(Drawn(panel));
+    EXPECT_EQ(Drawn(below), !seenBefore);
+    for (Image* i : {badge, below, panel}) i->gameObject().SetActive(false);
+  }
+}
+
 // The triangles of the colour that contain a screen point, and the texture coordinate
 // the last of them gives it.
 int Covering(const engine::UIRenderer& ui, glm::vec2 p, uint32_t rgba, glm::vec2* uv = nullptr) {
