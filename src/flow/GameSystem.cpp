@@ -70,6 +70,7 @@ engine::Task<void> GameSystem::StartUp(Handle<GameSystem> self) {
   co_await engine::NextFrame();
   const size_t bytes = engine::AssetStore::HasCurrent() ? engine::AssetStore::Current().BytesRead() : 0;
   engine::Log::Info("Home screen ready ({} bytes of assets read, frame {})", bytes, engine::Time::frameCount());
+  engine::Application::SetStartingUp(false);
 }
 
 void GameSystem::Update() {

@@ -151,6 +151,8 @@ engine::Task<void> SceneLoader::FollowSceneLoad(Handle<SceneLoader> self, engine
   }
   if (load.failed()) {
     engine::Log::Error("SceneLoader: the game scene did not load; the boot screen stays up");
+    // Held at the target rate from here: nothing more is coming.
+    engine::Application::SetStartingUp(false);
     co_return;
   }
   if (SceneLoader* loader = self.Get()) {

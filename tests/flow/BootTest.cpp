@@ -124,6 +124,11 @@ TEST_F(BootTest, PreloadsEveryCategoryThenTheGameSystemEndsItsStartUpAndTheBootS
   StepFrames(1);
   EXPECT_FALSE(loader->gameObject().activeSelf());
   EXPECT_FALSE(loader->BootCanvas->enabled());
+  // The start-up (whose frames a window draws unpaced) ends with the first frame that
+  // shows the home screen alone, and not before.
+  EXPECT_TRUE(engine.startingUp);
+  StepFrames(1);
+  EXPECT_FALSE(engine.startingUp);
   // The logo of the language, and the scene's five footprints in their order: each lit
   // (opaque white) or still in its scene colour.
   ASSERT_TRUE(loader->Logo);

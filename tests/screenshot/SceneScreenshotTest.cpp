@@ -166,6 +166,43 @@ TEST_F(SceneScreenshotTest, DecodedImagesLetGoOfTheirPixelsOnceUploaded) {
   }
 }
 
+// A mesh marked to let its lists go (as imported models are) keeps only its counts,
+// sub-meshes and bounds once uploaded, and is drawn from the GL copy from then on; one
+// made in code keeps its lists.
+TEST_F(SceneScreenshotTest, MeshesMarkedSoLetGoOfTheirListsOnceUploaded) {
+  const struct {
+    const char* name;
+    bool keep;
+  } cases[] = {{"let go", false}, {"kept", true}};
+  Camera* cam = PlaceCamera({0, 0, -4});
+  std::vector<std::shared_ptr<Mesh>> meshes;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::shared_ptr<Mesh> mesh = MeshBuilder::MakeBox(glm::vec3(0.8f));
+    mesh->keepData = cases[i].keep;
+    Place(cases[i].name, mesh, Unlit(Color(0, 0, 1)), {static_cast<float>(i) - 0.5f, 0, 0});
+    meshes.push_back(std::move(mesh));
+  }
+  const size_t vertices = meshes[0]->vertexCount(), indices = meshes[0]->indexCount();
+  const Bounds bounds = meshes[0]->bounds();
+  (void)Shoot("scene_mesh_data_first.png");
+  const Image shot = Shoot("scene_mesh_data_again.png");  // drawn after the lists went
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const Mesh& mesh = *meshes[i];
+    const glm::vec3 p = cam->WorldToScreenPoint({static_cast<float>(i) - 0.5f, 0, 0});
+    EXPECT_TRUE(Near(shot.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)), {0, 0, 1}, 0.05f));
+    EXPECT_EQ(mesh.dataReleased(), !c.keep);
+    EXPECT_EQ(mesh.positions().empty(), !c.keep);
+    EXPECT_EQ(mesh.indices().empty(), !c.keep);
+    EXPECT_EQ(mesh.vertexCount(), vertices);
+    EXPECT_EQ(mesh.indexCount(), indices);
+    EXPECT_EQ(mesh.GetSubMesh(0).indexCount, indices);
+    EXPECT_EQ(mesh.bounds().center, bounds.center);
+    EXPECT_EQ(mesh.bounds().extents, bounds.extents);
+  }
+}
+
 TEST_F(SceneScreenshotTest, TransparentSurfacesBlendOverWhatIsInFront) {
   Place("Box", MeshBuilder::MakeBox(glm::vec3(2)), Unlit(Color(1, 0, 0)), {0, 0, 0});
   auto glass = Unlit(Color(1, 1, 1, 0.5f));

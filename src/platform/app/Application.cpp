@@ -27,6 +27,10 @@ int Application::targetFrameRate() { return Engine::Current().targetFrameRate; }
 
 void Application::SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = std::clamp(fps, 1, 1000); }
 
+bool Application::isStartingUp() { return Engine::Current().startingUp; }
+
+void Application::SetStartingUp(bool startingUp) { Engine::Current().startingUp = startingUp; }
+
 bool Application::isFocused() { return Engine::Current().isFocused(); }
 
 void Application::Quit() { Engine::Current().RequestQuit(); }

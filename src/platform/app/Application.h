@@ -35,6 +35,10 @@ class Application {
 
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
+  // The game ends its start-up once its first interactive frame is out; from then on a
+  // window host holds frames to the target rate (and the display's refresh).
+  static bool isStartingUp();
+  static void SetStartingUp(bool startingUp);
   static bool isFocused();
   // Ends the program after this frame; the quit handlers run first.
   static void Quit();

@@ -12,6 +12,9 @@
 #include "platform/render/GlDevice.h"
 
 namespace engine {
+namespace {
+constexpr uint64_t kMostStartUpSeconds = 10;
+}  // namespace
 
 struct WindowHost::Impl {
   int width;
@@ -25,8 +28,22 @@ struct WindowHost::Impl {
   bool minimised = false;
   bool backgrounded = false;
   bool uncapped = false;
+  bool vsync = false;         // the swap interval now
+  bool vsyncRefused = false;  // the driver has no swap interval 1
+  uint64_t openTicks = 0;
   uint64_t lastFrameTicks = 0;
   uint64_t frequency = 1;
+
+  // Frames wait for the display only once the game's start-up is over.
+  void SetVsync(bool on) {
+    if (on == vsync || (on && vsyncRefused)) return;
+    if (on && SDL_GL_SetSwapInterval(1) != 0) {
+      vsyncRefused = true;
+      return;
+    }
+    if (!on) SDL_GL_SetSwapInterval(0);
+    vsync = on;
+  }
 
   glm::vec2 ToEngine(float x, float y) const {
     // Window points (top-left origin) to drawable pixels with the origin bottom-left.
@@ -102,19 +119,24 @@ bool WindowHost::Open(std::string& error) {
     error = std::string(GlContextName(impl_->gles)) + " context: " + error;
     return false;
   }
-  if (impl_->uncapped || SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
+  SDL_GL_SetSwapInterval(0);
   impl_->device = std::make_unique<GlDevice>();
   impl_->frequency = SDL_GetPerformanceFrequency();
-  impl_->lastFrameTicks = SDL_GetPerformanceCounter();
+  impl_->openTicks = impl_->lastFrameTicks = SDL_GetPerformanceCounter();
   return true;
 }
 
 void WindowHost::SetUncapped(bool uncapped) { impl_->uncapped = uncapped; }
 
 int64_t WindowHost::NextFrameMicros(const Engine& engine) {
-  const int fps = std::max(1, engine.targetFrameRate);
-  const uint64_t budget = impl_->uncapped ? 0 : impl_->frequency / static_cast<uint64_t>(fps);
   uint64_t now = SDL_GetPerformanceCounter();
+  // The start-up's frames go as they come (for its first seconds at most, should the
+  // game never say it is ready); then frames keep to the target rate.
+  const bool startingUp = engine.startingUp && now - impl_->openTicks < kMostStartUpSeconds * impl_->frequency;
+  const bool paced = !impl_->uncapped && !startingUp;
+  impl_->SetVsync(paced);
+  const int fps = std::max(1, engine.targetFrameRate);
+  const uint64_t budget = paced ? impl_->frequency / static_cast<uint64_t>(fps) : 0;
   // Sleep most of what is left, then spin the last millisecond for an even cadence.
   while (now - impl_->lastFrameTicks < budget) {
     const uint64_t left = budget - (now - impl_->lastFrameTicks);

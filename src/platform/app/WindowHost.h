@@ -9,7 +9,8 @@ namespace engine {
 // An SDL window with an OpenGL 3.3 core context, or OpenGL ES 3.0 (gles), portrait and
 // resizable. It feeds keys, mouse and touches to the input state, turns minimise/restore
 // and the mobile background/foreground events into pause/resume, focus changes into
-// focus calls, and caps the frame rate at the engine's target. It makes the GL device that the renderer
+// focus calls, and caps the frame rate at the engine's target once the game's start-up
+// is over (Engine::startingUp; the start-up's frames go uncapped). It makes the GL device that the renderer
 // draws with, and presents each frame once it is drawn.
 class WindowHost final : public Host {
  public:

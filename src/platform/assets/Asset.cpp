@@ -4,7 +4,8 @@ namespace engine {
 
 bool Texture2D::HasTranslucentPixels() const {
   if (pixelsReleased) return translucent;
-  for (size_t i = 3; i < rgba.size(); i += 4) {
+  const size_t step = channels == 1 ? 1 : 4;
+  for (size_t i = step - 1; i < rgba.size(); i += step) {
     if (rgba[i] < 255) return true;
   }
   return false;

@@ -33,7 +33,10 @@ class Texture2D final : public Asset {
  public:
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> rgba;
+  // Bytes a pixel: 4 (red, green, blue, alpha) or 1 (coverage alone: drawn as white
+  // with that alpha, a quarter of the memory for images that only mask, as glyph pages).
+  int channels = 4;
+  std::vector<uint8_t> rgba;  // the pixels, channels bytes each, rows from the top
   // How it is sampled: smaller copies for distant draws, and wrapping round at the
   // edges (models' textures) or clamped to them (atlases, whose neighbours must not
   // bleed in).

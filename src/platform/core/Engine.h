@@ -75,6 +75,10 @@ class Engine {
 
   void SetTimeScale(float scale);
   int targetFrameRate = 60;
+  // True until the game's first interactive frame is out (Application::SetStartingUp).
+  // A window host draws the frames before it as they come, not at the target rate:
+  // they show the boot screen while the player waits for the game, not for a frame.
+  bool startingUp = true;
   int ScreenWidth() const { return screenWidth_; }
   int ScreenHeight() const { return screenHeight_; }
   void SetScreenSize(int w, int h);

@@ -276,7 +276,8 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   gpu.drawable = false;
 
   std::string reason;
-  if (!mesh.IsValid(&reason)) {
+  if (mesh.dataReleased()) reason = "its vertices went after an earlier upload";
+  if (!reason.empty() || !mesh.IsValid(&reason)) {
     Log::Error("Mesh \"{}\" cannot be drawn: {}", mesh.name, reason);
     return nullptr;
   }
@@ -323,6 +324,8 @@ const GpuMesh* GlDevice::Impl::MeshFor(const Mesh& mesh) {
   glBindVertexArray(0);
   gpu.drawable = !indices.empty();
   gpu.flat = IsFlat(mesh);
+  // Drawn through const references; letting the lists go changes nothing drawn.
+  if (!mesh.keepData) const_cast<Mesh&>(mesh).ReleaseData();
   return gpu.drawable ? &gpu : nullptr;
 }
 
@@ -485,11 +488,13 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   if (gpu.name) glDeleteTextures(1, &gpu.name);                   // a texture freed before lived here
   gpu.owner = texture;
   gpu.name = 0;
-  const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * 4;
-  if (texture->width <= 0 || texture->height <= 0 ||
+  const bool coverage = texture->channels == 1;
+  const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * (coverage ? 1 : 4);
+  if (texture->width <= 0 || texture->height <= 0 || (texture->channels != 1 && texture->channels != 4) ||
       texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
-    Log::Error("Texture \"{}\" cannot be drawn: {}x{} with {} bytes{}", texture->name, texture->width, texture->height,
-               texture->rgba.size(), texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
+    Log::Error("Texture \"{}\" cannot be drawn: {}x{}x{} with {} bytes{}", texture->name, texture->width,
+               texture->height, texture->channels, texture->rgba.size(),
+               texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
     texture->glTexture = 0;
     return white_;
   }
@@ -507,9 +512,18 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               texture->rgba.data());
-  if (texture->mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
+  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width, texture->height, 0,
+               coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba.data());
+  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  if (coverage) {
+    // Sampled as white with the coverage for alpha, so shaders read it as any image.
+    const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, white[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, white[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white[3]);
+  }
+  if (mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
   if (texture->keepPixels) {
     turnOver();
   } else {
@@ -517,7 +531,7 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
     std::vector<uint8_t>().swap(texture->rgba);
     texture->pixelsReleased = true;
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture->mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

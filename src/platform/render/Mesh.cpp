@@ -20,7 +20,22 @@ Mesh::Mesh(const Mesh& other)
       indices_(other.indices_),
       subMeshes_(other.subMeshes_),
       bounds_(other.bounds_),
+      dataReleased_(other.dataReleased_),
+      releasedVertices_(other.releasedVertices_),
+      releasedIndices_(other.releasedIndices_),
       id_(g_nextMeshId++) {}
+
+void Mesh::ReleaseData() {
+  if (dataReleased_) return;
+  releasedVertices_ = positions_.size();
+  releasedIndices_ = indices_.size();
+  std::vector<glm::vec3>().swap(positions_);
+  std::vector<glm::vec3>().swap(normals_);
+  std::vector<Color>().swap(colors_);
+  std::vector<glm::vec2>().swap(uvs_);
+  std::vector<uint32_t>().swap(indices_);
+  dataReleased_ = true;
+}
 
 void Mesh::SetPositions(std::vector<glm::vec3> positions) {
   positions_ = std::move(positions);
@@ -65,7 +80,7 @@ void Mesh::SwapBuffers(MeshBuffers& buffers) {
 }
 
 SubMesh Mesh::GetSubMesh(size_t index) const {
-  if (subMeshes_.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(indices_.size())} : SubMesh{};
+  if (subMeshes_.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(indexCount())} : SubMesh{};
   return index < subMeshes_.size() ? subMeshes_[index] : SubMesh{};
 }
 

@@ -60,12 +60,22 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   const std::vector<glm::vec2>& uvs() const { return uvs_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
 
-  size_t vertexCount() const { return positions_.size(); }
+  // Whether the lists stay here once the mesh is uploaded. Meshes made in code keep them
+  // (their makers change them and upload again); meshes imported from model files let
+  // them go, as the GL copy is what draws them: counts, sub-meshes and bounds stay.
+  bool keepData = true;
+  bool dataReleased() const { return dataReleased_; }
+  // Lets the lists go (the renderer calls it after an upload, when keepData is off).
+  // What is drawn does not change, so neither does the version.
+  void ReleaseData();
+
+  size_t vertexCount() const { return dataReleased_ ? releasedVertices_ : positions_.size(); }
+  size_t indexCount() const { return dataReleased_ ? releasedIndices_ : indices_.size(); }
   size_t subMeshCount() const { return subMeshes_.empty() ? 1 : subMeshes_.size(); }
   // The index range of a sub-mesh (the whole index list for 0 when none are set).
   SubMesh GetSubMesh(size_t index) const;
   // 16-bit indices whenever the vertices allow; chosen at upload.
-  IndexFormat indexFormat() const { return positions_.size() <= 65536 ? IndexFormat::UInt16 : IndexFormat::UInt32; }
+  IndexFormat indexFormat() const { return vertexCount() <= 65536 ? IndexFormat::UInt16 : IndexFormat::UInt32; }
 
   const Bounds& bounds() const { return bounds_; }
   void RecalculateBounds();
@@ -80,7 +90,10 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   uint64_t Version() const { return version_; }
 
  private:
-  void Changed() { ++version_; }
+  void Changed() {
+    ++version_;
+    dataReleased_ = false;
+  }
 
   std::vector<glm::vec3> positions_;
   std::vector<glm::vec3> normals_;
@@ -89,6 +102,9 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   std::vector<uint32_t> indices_;
   std::vector<SubMesh> subMeshes_;
   Bounds bounds_;
+  bool dataReleased_ = false;
+  size_t releasedVertices_ = 0;
+  size_t releasedIndices_ = 0;
   uint32_t id_;
   uint64_t version_ = 1;
 };

@@ -385,6 +385,8 @@ class Importer {
       mesh->SetUVs(std::move(uvs));
       mesh->SetIndices(std::move(indices));
       mesh->SetSubMeshes(std::move(subMeshes));
+      // Nothing reads a model's vertices once they are uploaded.
+      mesh->keepData = false;
       std::string reason;
       if (!mesh->IsValid(&reason)) return Fail(where + ": " + reason);
       out.meshes.push_back({meshName, std::move(mesh), std::move(materials)});
@@ -660,7 +662,7 @@ std::string ModelAsset::NodePath(int node) const {
 
 size_t ModelAsset::TriangleCount() const {
   size_t n = 0;
-  for (const ModelMesh& m : meshes) n += m.mesh->indices().size() / 3;
+  for (const ModelMesh& m : meshes) n += m.mesh->indexCount() / 3;
   return n;
 }
 

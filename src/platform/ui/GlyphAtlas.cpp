@@ -229,9 +229,9 @@ const GlyphAtlas::Glyph& GlyphAtlas::Make(char32_t codePoint) {
       PageState& state = pages_[static_cast<size_t>(page)];
       Texture2D& texture = *state.texture;
       for (int y = 0; y < h; ++y) {
-        uint8_t* row = texture.rgba.data() + (static_cast<size_t>(at.y + y) * static_cast<size_t>(pageSide_) +
-                                              static_cast<size_t>(at.x)) * 4;
-        for (int x = 0; x < w; ++x) row[static_cast<size_t>(x) * 4 + 3] = AlphaAt(*surface, x0 + x, y0 + y);
+        uint8_t* row = texture.rgba.data() + static_cast<size_t>(at.y + y) * static_cast<size_t>(pageSide_) +
+                       static_cast<size_t>(at.x);
+        for (int x = 0; x < w; ++x) row[x] = AlphaAt(*surface, x0 + x, y0 + y);
       }
       const float side = static_cast<float>(pageSide_);
       glyph.page = page;
@@ -381,9 +381,10 @@ void GlyphAtlas::NewPage() {
   // neighbouring glyphs across the padding; pages are uploaded again as glyphs arrive.
   texture->mipmaps = false;
   texture->repeat = false;
-  // White everywhere, clear: filtering at a glyph's edge blends towards white, not black.
-  texture->rgba.resize(static_cast<size_t>(pageSide_) * static_cast<size_t>(pageSide_) * 4, 255);
-  for (size_t i = 3; i < texture->rgba.size(); i += 4) texture->rgba[i] = 0;
+  // Coverage alone, clear to start with; drawn as white with it for alpha, so filtering
+  // at a glyph's edge blends towards white, not black.
+  texture->channels = 1;
+  texture->rgba.assign(static_cast<size_t>(pageSide_) * static_cast<size_t>(pageSide_), 0);
   PageState& state = pages_.emplace_back();
   state.texture = std::move(texture);
   ++g_pagesCreated;

@@ -9,8 +9,8 @@
 // room for it. Pages never move or resize, so a glyph's page and UVs stay valid
 // for the program's life and quads laid out earlier stay right when glyphs are added.
 //
-// Pages are Texture2D images (RGBA 8 bits, rows from the top): white RGB, the glyph's
-// coverage in alpha, so a vertex colour tints the text. Square, a power of two from 256
+// Pages are one-channel Texture2D images (8 bits, rows from the top): the glyphs'
+// coverage, drawn as white with it for alpha, so a vertex colour tints the text. Square, a power of two from 256
 // to 1024 pixels on a side, the smallest that holds about 16 x 16 em squares (a page
 // is held twice, here and by the GL driver, so pages are kept to what a screen needs). The GL
 // device uploads an image once; Version() grows whenever a page's pixels change, and

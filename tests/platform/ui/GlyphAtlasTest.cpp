@@ -250,6 +250,8 @@ TEST_F(GlyphAtlasTest, PagesFillBeforeANewOneStartsAndGlyphsNeverOverlap) {
   for (int p = 0; p < atlas.PageCount(); ++p) {
     const Texture2D& page = *atlas.Page(p);
     ASSERT_EQ(page.width, side);
+    ASSERT_EQ(page.channels, 1);
+    ASSERT_EQ(page.rgba.size(), static_cast<size_t>(side * side));
     std::vector<glm::ivec4> rects;  // x, y (rows from the top), width, height
     for (const GlyphAtlas::Glyph* g : glyphs) {
       if (g->page != p) continue;
@@ -267,7 +269,7 @@ TEST_F(GlyphAtlasTest, PagesFillBeforeANewOneStartsAndGlyphsNeverOverlap) {
       for (int y = r.y; y < r.y + r.w; ++y) {
         for (int x = r.x; x < r.x + r.z; ++x) {
           owner[static_cast<size_t>(y * side + x)] = static_cast<int>(i);
-          ink += page.rgba[static_cast<size_t>(y * side + x) * 4 + 3] > 0;
+          ink += page.rgba[static_cast<size_t>(y * side + x)] > 0;
         }
       }
       EXPECT_GT(ink, r.z * r.w / 10) << "glyph " << i;
@@ -283,8 +285,7 @@ TEST_F(GlyphAtlasTest, PagesFillBeforeANewOneStartsAndGlyphsNeverOverlap) {
       }
     }
     for (int i = 0; i < side * side; ++i) {
-      if (owner[static_cast<size_t>(i)] < 0 && page.rgba[static_cast<size_t>(i) * 4 + 3] != 0) ++stray;
-      if (page.rgba[static_cast<size_t>(i) * 4] != 255) ++stray;  // white everywhere
+      if (owner[static_cast<size_t>(i)] < 0 && page.rgba[static_cast<size_t>(i)] != 0) ++stray;
     }
     EXPECT_EQ(crowded, 0) << "page " << p;
     EXPECT_EQ(stray, 0) << "page " << p;
