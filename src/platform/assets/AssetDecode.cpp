@@ -124,9 +124,6 @@ DecodedAsset DecodeAtlas(const std::string& path, const std::string& text, const
   auto texture = DecodeImage(bytes, textureFile, error);
   if (!texture) return Fail(file + ": its texture " + error);
   texture->repeat = false;  // sprites sit side by side: clamp at the atlas's edge
-  // The UI draws its sprites near their own size (a canvas scaled to the screen), where
-  // smaller copies are never sampled; without them the atlas takes a quarter less memory.
-  texture->mipmaps = false;
   const size_t slash = address.rfind('/');
   texture->address = (slash == std::string::npos ? "" : address.substr(0, slash + 1)) + textureFile;
   texture->name = AssetNameOf(texture->address);
