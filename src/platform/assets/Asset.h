@@ -28,7 +28,7 @@ class TextAsset final : public Asset {
   std::string text;
 };
 
-// A decoded image, RGBA 8 bits a channel, rows from the top. The renderer uploads it.
+// A decoded image, 8 bits a channel, rows from the top. The renderer uploads it.
 class Texture2D final : public Asset {
  public:
   int width = 0;

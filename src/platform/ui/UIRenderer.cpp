@@ -121,11 +121,12 @@ class OpacityCache {
     Mask& mask = masks_[t.get()];
     mask.owner = t;
     mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
-    mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
     // A texture that let go of its pixels before the UI first drew from it (one a 3D pass
-    // uploaded first) cannot be read: none of it counts as opaque, so nothing is taken as
-    // hidden behind it.
-    if (t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4) return mask;
+    // uploaded first), or one of coverage alone (glyph pages), has no alpha to read: none
+    // of it counts as opaque, so nothing is taken as hidden behind it.
+    if (t->channels != 4 || t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
+      return mask;
+    mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
     for (size_t y = 0; y < static_cast<size_t>(t->height); ++y) {
       for (size_t x = 0; x < static_cast<size_t>(t->width); ++x) {
         if (t->rgba[(y * static_cast<size_t>(t->width) + x) * 4 + 3] == 255)
@@ -135,6 +136,7 @@ class OpacityCache {
     return mask;
   }
   static bool Scan(const Mask& mask, int x0, int y0, int x1, int y1) {
+    if (mask.bits.empty()) return false;  // unreadable: see MaskOf
     const int w0 = x0 >> 6, w1 = x1 >> 6;
     const uint64_t head = ~uint64_t{0} << (x0 & 63), tail = ~uint64_t{0} >> (63 - (x1 & 63));
     for (int y = y0; y <= y1; ++y) {
@@ -324,7 +326,6 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
     g.PrepareForScale(item.scale);
     const UIGeometry& geometry = g.Geometry(item.rect);
     item.geometry = &geometry;
-    for (const UIGeometry::Run& run : geometry.runs) c.opacity.Remember(run.texture.texture);
     if (geometry.indices.empty()) {
       item.state = Culling::State::Empty;
       continue;
@@ -362,6 +363,7 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
     if (text) continue;  // letters cover nothing
     const Vertex* q = &c.placed[item.first];
     for (const UIGeometry::Run& run : geometry.runs) {
+      c.opacity.Remember(run.texture.texture);
       for (uint32_t quad = run.indexStart / 6; quad < (run.indexStart + run.indexCount) / 6; ++quad) {
         const Box part = c.OpaquePart(q + quad * 4, run.texture);
         if (part.Intersect(screen).Area() > item.cover.Intersect(screen).Area()) item.cover = part;
