@@ -372,17 +372,20 @@ TEST_F(AssetStoreTest, DroppingTheStoreWithLoadsInFlightIsClean) {
   engine.Routines().Start(AwaitLoad(loads.back(), &awaited, &resumed));
   store.reset();
   // The loads that never started fail at once; any that were done come in the next frame.
+  // How many a loader finished before the drop depends on the machine (one loader on two
+  // cores can get through all of them), so each load is checked for one outcome or the other.
   StepFrames(1);
   EXPECT_EQ(resumed, 1);
-  EXPECT_EQ(awaited, nullptr);
+  EXPECT_EQ(awaited, loads.back().Result());
   for (LoadHandle& load : loads) {
     ASSERT_TRUE(load.IsDone());
     if (!load.Result()) {
       EXPECT_NE(load.Error().find("closed"), std::string::npos) << load.Error();
+    } else {
+      EXPECT_EQ(load.Error(), "");
     }
-    load.Release();
   }
-  EXPECT_NE(loads.back().Error(), "");
+  for (LoadHandle& load : loads) load.Release();
 }
 
 TEST_F(AssetStoreTest, BrokenOrMissingCatalogLeavesTheStoreEmpty) {
