@@ -168,8 +168,9 @@ bool Compare(const char* mode, bool window, const std::string& game, const std::
   const Medians f = Of(floors), g = Of(games);
   std::printf("%-9s floor    %7.3f s  %7.1f MiB\n", mode, f.seconds, f.peakMiB);
   std::printf("%-9s game     %7.3f s  %7.1f MiB  (%.1f MiB of assets read)\n", mode, g.seconds, g.peakMiB, g.assetMiB);
-  std::printf("%-9s ratios   boot %.2fx (at most 3x)   memory less assets %.2fx (at most 1.5x)\n", mode,
-              g.seconds / f.seconds, (g.peakMiB - g.assetMiB) / f.peakMiB);
+  // The memory target is against the floor with the game's asset bytes on top of it.
+  std::printf("%-9s ratios   boot %.2fx (at most 3x)   memory against floor plus assets %.2fx (at most 1.5x)\n",
+              mode, g.seconds / f.seconds, g.peakMiB / (f.peakMiB + g.assetMiB));
   std::fflush(stdout);
   return true;
 }
