@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace engine {
 
@@ -111,6 +114,103 @@ void UnpackColumn(const PackedColumn<T>& column, std::vector<T>& out) {
   }
 }
 
+// A mesh's lists, as packing reads them.
+struct ListRefs {
+  const std::vector<glm::vec3>& positions;
+  const std::vector<glm::vec3>& normals;
+  const std::vector<Color>& colors;
+  const std::vector<glm::vec2>& uvs;
+  const std::vector<uint32_t>& indices;
+};
+
+template <class T>
+std::string_view BytesOf(const std::vector<T>& list) {
+  return {reinterpret_cast<const char*>(list.data()), list.size() * sizeof(T)};
+}
+
+uint64_t HashOf(const ListRefs& lists) {
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  uint64_t h = 0;
+  for (std::string_view bytes : {BytesOf(lists.positions), BytesOf(lists.normals), BytesOf(lists.colors),
+                                 BytesOf(lists.uvs), BytesOf(lists.indices)}) {
+    h = (h ^ bytes.size()) * kMix;
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, 8);
+      h = (h ^ word) * kMix;
+      h ^= h >> 29;
+    }
+    for (; at < bytes.size(); ++at) h = (h ^ static_cast<unsigned char>(bytes[at])) * kMix;
+  }
+  return h ^ (h >> 29);
+}
+
+// Whether the column unpacks to exactly this list, bit for bit.
+template <class T>
+bool Holds(const PackedColumn<T>& column, const std::vector<T>& list) {
+  const auto same = [&](const auto& places) {
+    if (places.size() != list.size()) return false;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (Bits<T>(column.values[places[i]]) != Bits<T>(list[i])) return false;
+    }
+    return true;
+  };
+  if (!column.bytePlaces.empty()) return same(column.bytePlaces);
+  if (!column.shortPlaces.empty()) return same(column.shortPlaces);
+  return BytesOf(column.values) == BytesOf(list);
+}
+
+bool Holds(const PackedMeshLists& p, const ListRefs& lists) {
+  const auto sameIndices = [&](const auto& packed) {
+    return std::equal(packed.begin(), packed.end(), lists.indices.begin(), lists.indices.end());
+  };
+  return Holds(p.positions, lists.positions) && Holds(p.normals, lists.normals) && Holds(p.colors, lists.colors) &&
+         Holds(p.uvs, lists.uvs) && (p.longIndices.empty() ? sameIndices(p.shortIndices) : sameIndices(p.longIndices));
+}
+
+// Packed lists by the hash of the lists they hold, so that meshes with the same lists
+// share one copy (an outfit fitted alike to several dogs, a model and the shop's icon of
+// it) and the copy is made once. The loader threads pack at the same time, hence the
+// lock; an entry goes with the last mesh holding its copy.
+class SharedPackings {
+ public:
+  std::shared_ptr<const PackedMeshLists> Find(uint64_t hash, const ListRefs& lists) {
+    std::lock_guard lock(mutex_);
+    const auto [first, last] = byHash_.equal_range(hash);
+    for (auto it = first; it != last;) {
+      std::shared_ptr<const PackedMeshLists> known = it->second.lock();
+      if (!known) {
+        it = byHash_.erase(it);
+      } else if (Holds(*known, lists)) {
+        return known;
+      } else {
+        ++it;
+      }
+    }
+    return nullptr;
+  }
+
+  void Add(uint64_t hash, const std::shared_ptr<const PackedMeshLists>& packed) {
+    std::lock_guard lock(mutex_);
+    if (byHash_.size() >= sweepAt_) {
+      std::erase_if(byHash_, [](const auto& entry) { return entry.second.expired(); });
+      sweepAt_ = std::max<size_t>(64, 2 * byHash_.size());
+    }
+    byHash_.emplace(hash, packed);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_multimap<uint64_t, std::weak_ptr<const PackedMeshLists>> byHash_;
+  size_t sweepAt_ = 64;
+};
+
+SharedPackings& Packings() {
+  static SharedPackings packings;
+  return packings;
+}
+
 template <class T>
 void Free(std::vector<T>& list) {
   std::vector<T>().swap(list);
@@ -156,16 +256,23 @@ void Mesh::ReleaseData() {
 
 void Mesh::Pack() {
   if (packed_ || dataReleased_) return;
-  auto packed = std::make_shared<PackedMeshLists>();
-  std::vector<uint32_t> slot, places;  // shared by the lists, which have one length
-  packed->positions = PackColumn(positions_, slot, places);
-  packed->normals = PackColumn(normals_, slot, places);
-  packed->colors = PackColumn(colors_, slot, places);
-  packed->uvs = PackColumn(uvs_, slot, places);
-  if (indexFormat() == IndexFormat::UInt16) {
-    packed->shortIndices.assign(indices_.begin(), indices_.end());
-  } else {
-    packed->longIndices.assign(indices_.begin(), indices_.end());
+  const ListRefs lists{positions_, normals_, colors_, uvs_, indices_};
+  const uint64_t hash = HashOf(lists);
+  std::shared_ptr<const PackedMeshLists> packed = Packings().Find(hash, lists);
+  if (!packed) {
+    auto made = std::make_shared<PackedMeshLists>();
+    std::vector<uint32_t> slot, places;  // shared by the lists, which have one length
+    made->positions = PackColumn(positions_, slot, places);
+    made->normals = PackColumn(normals_, slot, places);
+    made->colors = PackColumn(colors_, slot, places);
+    made->uvs = PackColumn(uvs_, slot, places);
+    if (indexFormat() == IndexFormat::UInt16) {
+      made->shortIndices.assign(indices_.begin(), indices_.end());
+    } else {
+      made->longIndices.assign(indices_.begin(), indices_.end());
+    }
+    packed = std::move(made);
+    Packings().Add(hash, packed);
   }
   awayVertices_ = positions_.size();
   awayIndices_ = indices_.size();
@@ -190,6 +297,8 @@ void Mesh::Unpack() const {
   }
   packed_.reset();
 }
+
+bool Mesh::SharesPackedListsWith(const Mesh& other) const { return packed_ && packed_ == other.packed_; }
 
 size_t Mesh::DataBytes() const {
   return Capacity(positions_) + Capacity(normals_) + Capacity(colors_) + Capacity(uvs_) + Capacity(indices_) +

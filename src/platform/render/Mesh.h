@@ -70,9 +70,14 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   // indices in 16 bits where the vertices allow. Imported meshes are packed, as most are
   // loaded long before they are first drawn (many never are). Unpacking gives back the
   // lists bit for bit; counts, sub-meshes and bounds stay readable while packed.
+  // Packing is safe on several threads at once, each with its own mesh.
   void Pack();
   bool packed() const { return packed_ != nullptr; }
-  // The bytes the mesh holds for its vertices and indices (lists or packed form).
+  // Meshes packed with the same lists (bit for bit) share one packed copy: a model's
+  // outfit fitted alike to several dogs, the shop's icon of a model.
+  bool SharesPackedListsWith(const Mesh& other) const;
+  // The bytes the mesh holds for its vertices and indices (lists or packed form; a
+  // shared packed copy counts in full for each mesh).
   size_t DataBytes() const;
 
   // Whether the lists stay here once the mesh is uploaded. Meshes made in code keep them

@@ -265,6 +265,50 @@ TEST(RenderMeshTest, ChangingAPackedMeshKeepsWhatItDoesNotChange) {
   EXPECT_EQ(swapped.indices().size(), 3u);
 }
 
+TEST(RenderMeshTest, MeshesWithTheSameListsShareOnePackedCopy) {
+  const struct {
+    const char* name;
+    void (*edit)(Mesh&, bool second);  // both meshes get it before they are packed
+    bool shared;
+  } cases[] = {
+      {"the same lists", [](Mesh&, bool) {}, true},
+      {"one colour apart",
+       [](Mesh& m, bool second) {
+         std::vector<Color> colors = m.colors();
+         if (second) colors[5].g = 0.5f;
+         m.SetColors(std::move(colors));
+       },
+       false},
+      {"0 and -0 apart",
+       [](Mesh& m, bool second) {
+         std::vector<glm::vec3> positions = m.positions();
+         positions[0].x = second ? -0.0f : 0.0f;
+         m.SetPositions(std::move(positions));
+       },
+       false},
+      {"three indices fewer",
+       [](Mesh& m, bool second) {
+         if (second) m.SetIndices(std::vector<uint32_t>(m.indices().begin(), m.indices().end() - 3));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh first(*MeshBuilder().WithColor(Color(1, 0, 0)).Box(glm::vec3(1)).Build());
+    Mesh second(first);
+    c.edit(first, false);
+    c.edit(second, true);
+    const Mesh expected(second);
+    first.Pack();
+    second.Pack();
+    EXPECT_EQ(second.SharesPackedListsWith(first), c.shared);
+    // Changing one of them leaves the other's lists as they were.
+    first.SetColors(std::vector<Color>(first.vertexCount(), Color(0, 0, 1)));
+    EXPECT_TRUE(second.packed());
+    EXPECT_TRUE(SameLists(second, expected));
+  }
+}
+
 TEST(RenderBoundsTest, DistanceToTheNearestPointOfTheBox) {
   const Bounds b{{1, 0, 0}, {1, 2, 3}};  // x 0..2, y -2..2, z -3..3
   const struct {

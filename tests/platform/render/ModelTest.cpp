@@ -184,7 +184,7 @@ TEST(ModelTest, ImportsNodesMeshesMaterialsAndClips) {
 
 // A model's meshes stay packed from loading to their first draw: a flat-shaded box (24
 // corners at 8 places with 6 normals, 16-bit indices in the file) holds less than half
-// of its full lists, and reading them gives the box back.
+// of its full lists, a second load of it shares that, and reading gives the box back.
 TEST(ModelTest, LoadedMeshesStayPackedUntilRead) {
   std::string error;
   const auto model = ModelAsset::LoadFile((kData / "FlatBox.gltf").string(), error);
@@ -198,6 +198,10 @@ TEST(ModelTest, LoadedMeshesStayPackedUntilRead) {
   const size_t full = 24 * 2 * sizeof(glm::vec3) + 36 * sizeof(uint32_t);
   EXPECT_LE(mesh.DataBytes(), full / 2);
   EXPECT_TRUE(Near(mesh.bounds().size(), {1, 1, 1}));
+  // The same mesh in another model shares the packed copy.
+  const auto again = ModelAsset::LoadFile((kData / "FlatBox.gltf").string(), error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_TRUE(again->meshes[0].mesh->SharesPackedListsWith(mesh));
 
   ASSERT_EQ(mesh.normals().size(), 24u);
   EXPECT_FALSE(mesh.packed());
