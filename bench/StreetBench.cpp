@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "BenchSupport.h"
@@ -48,6 +49,34 @@ void BM_Street_InstantiateDog(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Street_InstantiateDog)->Unit(benchmark::kMicrosecond);
+
+// A loaded model's meshes wait packed for their first draw: packing an outfit's mesh (on
+// a loader thread, once a load) and unpacking it (on the main thread, at its upload).
+// Arg 0 packs, 1 unpacks.
+void BM_Street_PackOutfitMesh(benchmark::State& state) {
+  auto model = LoadOrSkip(state, "Models/Decorate/Body_KnightArmor_1000.glb");
+  if (!model) return;
+  engine::Mesh lists(*model->meshes[0].mesh);
+  (void)lists.positions();  // unpacked: the lists as the importer makes them
+  auto packed = std::make_shared<engine::Mesh>(lists);
+  packed->Pack();
+  state.counters["vertices"] = static_cast<double>(lists.vertexCount());
+  state.counters["packed_bytes"] = static_cast<double>(packed->DataBytes());
+  state.counters["list_bytes"] = static_cast<double>(lists.DataBytes());
+  const bool pack = state.range(0) == 0;
+  // Packing again while a copy is held would only find that copy.
+  if (pack) packed.reset();
+  for (auto _ : state) {
+    engine::Mesh mesh(pack ? lists : *packed);
+    if (pack) {
+      mesh.Pack();
+    } else {
+      benchmark::DoNotOptimize(mesh.positions().data());
+    }
+    benchmark::DoNotOptimize(mesh.DataBytes());
+  }
+}
+BENCHMARK(BM_Street_PackOutfitMesh)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The draw list of the street scene, without GL: culling, sorting, counting.
 void BM_Street_BuildDrawList(benchmark::State& state) {

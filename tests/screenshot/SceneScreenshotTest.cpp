@@ -168,18 +168,20 @@ TEST_F(SceneScreenshotTest, DecodedImagesLetGoOfTheirPixelsOnceUploaded) {
 
 // A mesh marked to let its lists go (as imported models are) keeps only its counts,
 // sub-meshes and bounds once uploaded, and is drawn from the GL copy from then on; one
-// made in code keeps its lists.
+// made in code keeps its lists. A packed mesh unpacks for its upload and is drawn the same.
 TEST_F(SceneScreenshotTest, MeshesMarkedSoLetGoOfTheirListsOnceUploaded) {
   const struct {
     const char* name;
     bool keep;
-  } cases[] = {{"let go", false}, {"kept", true}};
+    bool packed;  // as imported meshes wait for their first draw
+  } cases[] = {{"let go", false, false}, {"kept", true, false}, {"packed", false, true}};
   Camera* cam = PlaceCamera({0, 0, -4});
   std::vector<std::shared_ptr<Mesh>> meshes;
   for (size_t i = 0; i < std::size(cases); ++i) {
     std::shared_ptr<Mesh> mesh = MeshBuilder::MakeBox(glm::vec3(0.8f));
     mesh->keepData = cases[i].keep;
-    Place(cases[i].name, mesh, Unlit(Color(0, 0, 1)), {static_cast<float>(i) - 0.5f, 0, 0});
+    if (cases[i].packed) mesh->Pack();
+    Place(cases[i].name, mesh, Unlit(Color(0, 0, 1)), {static_cast<float>(i) - 1.0f, 0, 0});
     meshes.push_back(std::move(mesh));
   }
   const size_t vertices = meshes[0]->vertexCount(), indices = meshes[0]->indexCount();
@@ -190,9 +192,10 @@ TEST_F(SceneScreenshotTest, MeshesMarkedSoLetGoOfTheirListsOnceUploaded) {
     const auto& c = cases[i];
     SCOPED_TRACE(c.name);
     const Mesh& mesh = *meshes[i];
-    const glm::vec3 p = cam->WorldToScreenPoint({static_cast<float>(i) - 0.5f, 0, 0});
+    const glm::vec3 p = cam->WorldToScreenPoint({static_cast<float>(i) - 1.0f, 0, 0});
     EXPECT_TRUE(Near(shot.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y)), {0, 0, 1}, 0.05f));
     EXPECT_EQ(mesh.dataReleased(), !c.keep);
+    EXPECT_FALSE(mesh.packed());
     EXPECT_EQ(mesh.positions().empty(), !c.keep);
     EXPECT_EQ(mesh.indices().empty(), !c.keep);
     EXPECT_EQ(mesh.vertexCount(), vertices);

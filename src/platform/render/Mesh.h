@@ -3,6 +3,7 @@
 // split into sub-meshes (one per material), and bounds. The GL device uploads a mesh
 // the first time it is drawn and again only after it changed; it frees the buffers
 // once the last owner lets the mesh go, so share meshes through std::shared_ptr.
+// A mesh may hold its lists packed (see Pack) until something reads or changes them.
 //
 // Conventions: the world is left-handed (x right, y up, z forward). A triangle's
 // front is the side from which its corners run clockwise. UV (0, 0) is the bottom
@@ -24,6 +25,8 @@ struct SubMesh {
 };
 
 enum class IndexFormat : uint8_t { UInt16, UInt32 };
+
+struct PackedMeshLists;
 
 // The vertex and index lists of a mesh, for geometry remade every frame (see SwapBuffers).
 struct MeshBuffers {
@@ -54,11 +57,28 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   // enough nothing is allocated.
   void SwapBuffers(MeshBuffers& buffers);
 
-  const std::vector<glm::vec3>& positions() const { return positions_; }
-  const std::vector<glm::vec3>& normals() const { return normals_; }
-  const std::vector<Color>& colors() const { return colors_; }
-  const std::vector<glm::vec2>& uvs() const { return uvs_; }
-  const std::vector<uint32_t>& indices() const { return indices_; }
+  // Reading a list of a packed mesh unpacks it first (so a packed mesh is not to be read
+  // from two threads at once).
+  const std::vector<glm::vec3>& positions() const { return Unpacked().positions_; }
+  const std::vector<glm::vec3>& normals() const { return Unpacked().normals_; }
+  const std::vector<Color>& colors() const { return Unpacked().colors_; }
+  const std::vector<glm::vec2>& uvs() const { return Unpacked().uvs_; }
+  const std::vector<uint32_t>& indices() const { return Unpacked().indices_; }
+
+  // Keeps the lists in a smaller form until they are read or changed: each vertex list
+  // as a table of its distinct values and, per vertex, the value's place in it, and the
+  // indices in 16 bits where the vertices allow. Imported meshes are packed, as most are
+  // loaded long before they are first drawn (many never are). Unpacking gives back the
+  // lists bit for bit; counts, sub-meshes and bounds stay readable while packed.
+  // Packing is safe on several threads at once, each with its own mesh.
+  void Pack();
+  bool packed() const { return packed_ != nullptr; }
+  // Meshes packed with the same lists (bit for bit) share one packed copy: a model's
+  // outfit fitted alike to several dogs, the shop's icon of a model.
+  bool SharesPackedListsWith(const Mesh& other) const;
+  // The bytes the mesh holds for its vertices and indices (lists or packed form; a
+  // shared packed copy counts in full for each mesh).
+  size_t DataBytes() const;
 
   // Whether the lists stay here once the mesh is uploaded. Meshes made in code keep them
   // (their makers change them and upload again); meshes imported from model files let
@@ -69,8 +89,8 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
   // What is drawn does not change, so neither does the version.
   void ReleaseData();
 
-  size_t vertexCount() const { return dataReleased_ ? releasedVertices_ : positions_.size(); }
-  size_t indexCount() const { return dataReleased_ ? releasedIndices_ : indices_.size(); }
+  size_t vertexCount() const { return listsAway() ? awayVertices_ : positions_.size(); }
+  size_t indexCount() const { return listsAway() ? awayIndices_ : indices_.size(); }
   size_t subMeshCount() const { return subMeshes_.empty() ? 1 : subMeshes_.size(); }
   // The index range of a sub-mesh (the whole index list for 0 when none are set).
   SubMesh GetSubMesh(size_t index) const;
@@ -94,17 +114,26 @@ class Mesh final : public Asset, public std::enable_shared_from_this<Mesh> {
     ++version_;
     dataReleased_ = false;
   }
+  bool listsAway() const { return dataReleased_ || packed_; }
+  const Mesh& Unpacked() const {
+    if (packed_) Unpack();
+    return *this;
+  }
+  void Unpack() const;
 
-  std::vector<glm::vec3> positions_;
-  std::vector<glm::vec3> normals_;
-  std::vector<Color> colors_;
-  std::vector<glm::vec2> uvs_;
-  std::vector<uint32_t> indices_;
+  // Mutable: reading a packed mesh's lists brings them back, which changes nothing drawn.
+  mutable std::vector<glm::vec3> positions_;
+  mutable std::vector<glm::vec3> normals_;
+  mutable std::vector<Color> colors_;
+  mutable std::vector<glm::vec2> uvs_;
+  mutable std::vector<uint32_t> indices_;
+  mutable std::shared_ptr<const PackedMeshLists> packed_;
   std::vector<SubMesh> subMeshes_;
   Bounds bounds_;
   bool dataReleased_ = false;
-  size_t releasedVertices_ = 0;
-  size_t releasedIndices_ = 0;
+  // The counts while the lists are packed or released.
+  size_t awayVertices_ = 0;
+  size_t awayIndices_ = 0;
   uint32_t id_;
   uint64_t version_ = 1;
 };

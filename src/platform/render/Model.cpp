@@ -389,6 +389,9 @@ class Importer {
       mesh->keepData = false;
       std::string reason;
       if (!mesh->IsValid(&reason)) return Fail(where + ": " + reason);
+      // Most models are loaded long before they are first drawn, and many never are
+      // (the outfits of every dog, the shop's icons): until then the lists stay packed.
+      mesh->Pack();
       out.meshes.push_back({meshName, std::move(mesh), std::move(materials)});
     }
     return true;

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <limits>
 #include <string>
 
 #include "platform/render/Bounds.h"
@@ -124,6 +126,186 @@ TEST(RenderMeshTest, InvalidMeshesSayWhy) {
     std::string reason;
     EXPECT_FALSE(m.IsValid(&reason));
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+// Whether two lists hold the same bits (so -0 is not 0 and a NaN matches only itself).
+template <class T>
+bool SameBits(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+::testing::AssertionResult SameLists(const Mesh& actual, const Mesh& expected) {
+  const char* differs = !SameBits(actual.positions(), expected.positions()) ? "positions"
+                        : !SameBits(actual.normals(), expected.normals())   ? "normals"
+                        : !SameBits(actual.colors(), expected.colors())     ? "colours"
+                        : !SameBits(actual.uvs(), expected.uvs())           ? "uvs"
+                        : !SameBits(actual.indices(), expected.indices())   ? "indices"
+                                                                            : nullptr;
+  if (!differs) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the " << differs << " differ";
+}
+
+size_t ListBytes(const Mesh& m) {
+  return m.positions().size() * sizeof(glm::vec3) + m.normals().size() * sizeof(glm::vec3) +
+         m.colors().size() * sizeof(Color) + m.uvs().size() * sizeof(glm::vec2) + m.indices().size() * sizeof(uint32_t);
+}
+
+// A strip of quads along x: `vertices` corners at `places` places (the strip folds back
+// onto itself), with normals cycling through `normals` directions.
+std::shared_ptr<Mesh> Strip(size_t vertices, size_t places, size_t normals) {
+  std::vector<glm::vec3> p, n;
+  std::vector<uint32_t> indices;
+  for (size_t i = 0; i < vertices; ++i) {
+    p.emplace_back(static_cast<float>(i / 2 % (places / 2)), static_cast<float>(i % 2), 0.0f);
+    n.push_back(glm::normalize(glm::vec3(1.0f, static_cast<float>(i % normals), 0.0f)));
+  }
+  for (uint32_t i = 0; i + 3 < vertices; i += 2) indices.insert(indices.end(), {i, i + 1, i + 2, i + 2, i + 1, i + 3});
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetPositions(std::move(p));
+  mesh->SetNormals(std::move(n));
+  mesh->SetIndices(std::move(indices));
+  return mesh;
+}
+
+TEST(RenderMeshTest, PackedListsComeBackBitForBit) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::shared_ptr<Mesh> mesh;
+    bool smaller;  // at most half the bytes while packed
+  } cases[] = {
+      // Flat faces: 24 corners at 8 places, 6 normals; colours and uvs too.
+      {"flat box with colours", MeshBuilder().WithColor(Color(1, 0, 0)).Box(glm::vec3(1)).Build(), true},
+      {"smooth sphere", MeshBuilder::MakeSphere(0.5f, 16, 8), false},
+      // Every value distinct: kept as it is, only the indices narrow.
+      {"distinct values", Strip(200, 200, 200), false},
+      // 32-bit indices, 2-byte places for 1,000 positions and 1-byte ones for 7 normals.
+      {"more than 65536 vertices", Strip(70000, 1000, 7), true},
+      {"no optional lists",
+       [] {
+         auto m = std::make_shared<Mesh>();
+         m->SetPositions({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}});
+         m->SetIndices({0, 2, 1, 1, 2, 3});
+         return m;
+       }(),
+       false},
+      // Equal as numbers but not as bits: 0 and -0 stay apart, a NaN comes back.
+      {"signed zeros and NaN",
+       [&] {
+         auto m = std::make_shared<Mesh>();
+         m->SetPositions({{0, 0, 0}, {-0.0f, 0, 0}, {0, -0.0f, 0}, {0, 0, 0}});
+         m->SetNormals({{0, 1, 0}, {0, -0.0f, 1}, {nan, 0, 0}, {0, 1, 0}});
+         m->SetColors({Color::White(), Color(-0.0f, 0, 0), Color::White(), Color(nan, 0, 0)});
+         m->SetUVs({{0, 0}, {-0.0f, 0}, {0, -0.0f}, {0, 0}});
+         m->SetIndices({0, 1, 2, 1, 3, 2});
+         return m;
+       }(),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh original(*c.mesh);
+    Mesh& m = *c.mesh;
+    m.SetSubMeshes({{0, static_cast<uint32_t>(m.indexCount())}});
+    const uint64_t version = m.Version();
+    const Bounds bounds = m.bounds();
+    const size_t vertices = m.vertexCount(), indices = m.indexCount();
+    m.Pack();
+    ASSERT_TRUE(m.packed());
+    // Counts, ranges and bounds are read without unpacking.
+    EXPECT_EQ(m.vertexCount(), vertices);
+    EXPECT_EQ(m.indexCount(), indices);
+    EXPECT_EQ(m.GetSubMesh(0).indexCount, indices);
+    EXPECT_EQ(m.bounds().center, bounds.center);
+    EXPECT_EQ(m.bounds().extents, bounds.extents);
+    EXPECT_LT(m.DataBytes(), ListBytes(original));
+    if (c.smaller) EXPECT_LE(m.DataBytes(), ListBytes(original) / 2);
+    EXPECT_TRUE(m.packed());
+    EXPECT_TRUE(SameLists(m, original));
+    EXPECT_FALSE(m.packed());
+    EXPECT_EQ(m.Version(), version);  // what is drawn did not change
+  }
+}
+
+TEST(RenderMeshTest, ChangingAPackedMeshKeepsWhatItDoesNotChange) {
+  const struct {
+    const char* name;
+    void (*change)(Mesh&);
+  } cases[] = {
+      {"colours", [](Mesh& m) { m.SetColors(std::vector<Color>(m.vertexCount(), Color(0, 0, 1))); }},
+      {"normals", [](Mesh& m) { m.SetNormals(std::vector<glm::vec3>(m.vertexCount(), glm::vec3(0, 0, 1))); }},
+      {"uvs", [](Mesh& m) { m.SetUVs(std::vector<glm::vec2>(m.vertexCount(), glm::vec2(0.5f))); }},
+      {"indices", [](Mesh& m) { m.SetIndices({0, 1, 2}); }},
+      {"positions", [](Mesh& m) { m.SetPositions(std::vector<glm::vec3>(m.vertexCount(), glm::vec3(2))); }},
+      {"sub-meshes", [](Mesh& m) { m.SetSubMeshes({{0, 6}, {6, 30}}); }},
+      {"normals remade", [](Mesh& m) { m.RecalculateNormals(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh expected(*MeshBuilder().WithColor(Color(1, 0, 0)).Box(glm::vec3(1)).Build());
+    Mesh packed(expected);
+    packed.Pack();
+    c.change(expected);
+    c.change(packed);
+    EXPECT_TRUE(SameLists(packed, expected));
+    EXPECT_EQ(packed.subMeshCount(), expected.subMeshCount());
+    EXPECT_EQ(packed.bounds().extents, expected.bounds().extents);
+  }
+  // Swapping in new lists leaves nothing of the packed ones to come back.
+  Mesh swapped(*MeshBuilder::MakeBox());
+  swapped.Pack();
+  MeshBuffers buffers;
+  buffers.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  buffers.indices = {0, 2, 1};
+  swapped.SwapBuffers(buffers);
+  EXPECT_EQ(swapped.vertexCount(), 3u);
+  EXPECT_EQ(swapped.positions().size(), 3u);
+  EXPECT_TRUE(swapped.normals().empty());
+  EXPECT_EQ(swapped.indices().size(), 3u);
+}
+
+TEST(RenderMeshTest, MeshesWithTheSameListsShareOnePackedCopy) {
+  const struct {
+    const char* name;
+    void (*edit)(Mesh&, bool second);  // both meshes get it before they are packed
+    bool shared;
+  } cases[] = {
+      {"the same lists", [](Mesh&, bool) {}, true},
+      {"one colour apart",
+       [](Mesh& m, bool second) {
+         std::vector<Color> colors = m.colors();
+         if (second) colors[5].g = 0.5f;
+         m.SetColors(std::move(colors));
+       },
+       false},
+      {"0 and -0 apart",
+       [](Mesh& m, bool second) {
+         std::vector<glm::vec3> positions = m.positions();
+         positions[0].x = second ? -0.0f : 0.0f;
+         m.SetPositions(std::move(positions));
+       },
+       false},
+      {"three indices fewer",
+       [](Mesh& m, bool second) {
+         if (second) m.SetIndices(std::vector<uint32_t>(m.indices().begin(), m.indices().end() - 3));
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh first(*MeshBuilder().WithColor(Color(1, 0, 0)).Box(glm::vec3(1)).Build());
+    Mesh second(first);
+    c.edit(first, false);
+    c.edit(second, true);
+    const Mesh expected(second);
+    first.Pack();
+    second.Pack();
+    EXPECT_EQ(second.SharesPackedListsWith(first), c.shared);
+    // Changing one of them leaves the other's lists as they were.
+    first.SetColors(std::vector<Color>(first.vertexCount(), Color(0, 0, 1)));
+    EXPECT_TRUE(second.packed());
+    EXPECT_TRUE(SameLists(second, expected));
   }
 }
 

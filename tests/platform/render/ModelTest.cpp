@@ -182,6 +182,37 @@ TEST(ModelTest, ImportsNodesMeshesMaterialsAndClips) {
   }
 }
 
+// A model's meshes stay packed from loading to their first draw: a flat-shaded box (24
+// corners at 8 places with 6 normals, 16-bit indices in the file) holds less than half
+// of its full lists, a second load of it shares that, and reading gives the box back.
+TEST(ModelTest, LoadedMeshesStayPackedUntilRead) {
+  std::string error;
+  const auto model = ModelAsset::LoadFile((kData / "FlatBox.gltf").string(), error);
+  ASSERT_NE(model, nullptr) << error;
+  ASSERT_EQ(model->meshes.size(), 1u);
+  Mesh& mesh = *model->meshes[0].mesh;
+  EXPECT_TRUE(mesh.packed());
+  EXPECT_FALSE(mesh.keepData);
+  ASSERT_EQ(mesh.vertexCount(), 24u);
+  ASSERT_EQ(mesh.indexCount(), 36u);
+  const size_t full = 24 * 2 * sizeof(glm::vec3) + 36 * sizeof(uint32_t);
+  EXPECT_LE(mesh.DataBytes(), full / 2);
+  EXPECT_TRUE(Near(mesh.bounds().size(), {1, 1, 1}));
+  // The same mesh in another model shares the packed copy.
+  const auto again = ModelAsset::LoadFile((kData / "FlatBox.gltf").string(), error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_TRUE(again->meshes[0].mesh->SharesPackedListsWith(mesh));
+
+  ASSERT_EQ(mesh.normals().size(), 24u);
+  EXPECT_FALSE(mesh.packed());
+  for (size_t i = 0; i < 36; i += 3) {
+    const uint32_t a = mesh.indices()[i], b = mesh.indices()[i + 1], c = mesh.indices()[i + 2];
+    const glm::vec3 front = glm::cross(mesh.positions()[b] - mesh.positions()[a], mesh.positions()[c] - mesh.positions()[a]);
+    EXPECT_GT(glm::dot(front, mesh.normals()[a]), 0.0f) << "triangle " << i / 3;
+    EXPECT_EQ(mesh.normals()[a], mesh.normals()[c]);
+  }
+}
+
 TEST(ModelTest, BrokenFilesFailWithAReasonNamingTheFile) {
   using Edit = std::function<void(json&)>;
   const struct {
