@@ -52,9 +52,19 @@ class Texture2D final : public Asset {
   // Set when the pixels have been let go; then whether any was less than opaque is kept.
   bool pixelsReleased = false;
   bool translucent = false;
+  // The file it was decoded from ("" for images made in code): read again when a draw
+  // needs more of the image than its GL copy holds (see GlDevice::TextureFor).
+  std::string file;
+  // A pixel file's bytes (see PixelFile.h), held in place of the pixels until something
+  // needs them: an image loaded long before it is drawn costs a fraction of its decoded
+  // size. Whether a pixel is less than opaque is known meanwhile (translucent).
+  std::string packed;
 
   // Whether any pixel is less than opaque (sprites blend only then).
   bool HasTranslucentPixels() const;
+  // Decodes the packed bytes into the pixels and lets the bytes go; true at once when
+  // there are none. False with the reason when they do not decode.
+  bool Unpack(std::string& error);
 };
 
 // A named rectangle of an atlas texture. Rect in pixels from the top left; pivot as a

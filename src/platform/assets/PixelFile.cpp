@@ -2,6 +2,7 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <string>
 
 namespace engine {
@@ -37,18 +38,22 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
   return out;
 }
 
-bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+namespace {
+
+// The header's size and the frame's decoded size checked against it; the frame in frame.
+bool ReadHeader(std::string_view bytes, uint32_t& w, uint32_t& h, std::string_view& frame, std::string& error) {
   if (!IsPixelFile(bytes) || bytes.size() < kHeader) {
     error = "truncated header";
     return false;
   }
-  const uint32_t w = GetU32(bytes, 4), h = GetU32(bytes, 8);
+  w = GetU32(bytes, 4);
+  h = GetU32(bytes, 8);
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
     error = "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
     return false;
   }
   const size_t size = static_cast<size_t>(w) * h * 4;
-  const std::string_view frame = bytes.substr(kHeader);
+  frame = bytes.substr(kHeader);
   const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
   if (content != size) {
     error = content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN
@@ -57,16 +62,64 @@ bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vecto
                       std::to_string(w) + "x" + std::to_string(h);
     return false;
   }
+  return true;
+}
+
+std::string BrokenFrame(size_t result) {
+  return ZSTD_isError(result) ? std::string("broken compressed pixels: ") + ZSTD_getErrorName(result)
+                              : std::string("compressed pixels end early");
+}
+
+}  // namespace
+
+bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+  uint32_t w = 0, h = 0;
+  std::string_view frame;
+  if (!ReadHeader(bytes, w, h, frame, error)) return false;
+  const size_t size = static_cast<size_t>(w) * h * 4;
   rgba.resize(size);
   const size_t n = ZSTD_decompress(rgba.data(), size, frame.data(), frame.size());
   if (ZSTD_isError(n) || n != size) {
-    error = ZSTD_isError(n) ? std::string("broken compressed pixels: ") + ZSTD_getErrorName(n)
-                            : std::string("compressed pixels end early");
+    error = BrokenFrame(n);
     rgba.clear();
     return false;
   }
   width = static_cast<int>(w);
   height = static_cast<int>(h);
+  return true;
+}
+
+bool ScanPixelFile(std::string_view bytes, int& width, int& height, bool& translucent, std::string& error) {
+  uint32_t w = 0, h = 0;
+  std::string_view frame;
+  if (!ReadHeader(bytes, w, h, frame, error)) return false;
+  const size_t size = static_cast<size_t>(w) * h * 4;
+  ZSTD_DCtx* context = ZSTD_createDCtx();
+  if (!context) {
+    error = "out of memory";
+    return false;
+  }
+  std::vector<uint8_t> piece(64 * 1024);
+  ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+  size_t decoded = 0, result = 1;
+  bool seeThrough = false;
+  while (result != 0 && decoded < size) {
+    ZSTD_outBuffer out{piece.data(), std::min(piece.size(), size - decoded), 0};
+    result = ZSTD_decompressStream(context, &out, &in);
+    if (ZSTD_isError(result)) break;
+    // A piece may end inside a pixel: alpha is every fourth byte counted from the start.
+    for (size_t i = (3 - (decoded & 3)) & 3; i < out.pos && !seeThrough; i += 4) seeThrough = piece[i] < 255;
+    decoded += out.pos;
+    if (out.pos == 0 && in.pos == in.size) break;  // the frame ends early
+  }
+  ZSTD_freeDCtx(context);
+  if (ZSTD_isError(result) || decoded != size) {
+    error = ZSTD_isError(result) ? BrokenFrame(result) : std::string("broken compressed pixels: the frame ends early");
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  translucent = seeThrough;
   return true;
 }
 

@@ -22,4 +22,8 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
 // the bytes are not a whole pixel file.
 bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
+// Checks the bytes as DecodePixelFile does, decompressing them a piece at a time (no
+// buffer of the image's size), and tells whether any pixel is less than opaque.
+bool ScanPixelFile(std::string_view bytes, int& width, int& height, bool& translucent, std::string& error);
+
 }  // namespace engine

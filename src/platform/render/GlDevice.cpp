@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/AssetDecode.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GpuTimer.h"
@@ -145,6 +146,8 @@ struct GpuMesh {
 struct GpuTexture {
   std::weak_ptr<Texture2D> owner;
   GLuint name = 0;
+  int dropped = 0;  // top levels left out of the upload
+  int width = 0, height = 0;  // of its largest level
 };
 
 struct GpuTarget {
@@ -481,13 +484,27 @@ uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertex
   return program;
 }
 
-uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spareLevels) {
   if (!texture) return white_;
   GpuTexture& gpu = impl_->textures[texture.get()];
-  if (!gpu.owner.expired()) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
-  if (gpu.name) glDeleteTextures(1, &gpu.name);                   // a texture freed before lived here
+  std::string error;
+  if (!gpu.owner.expired()) {
+    if (!gpu.name || gpu.dropped <= spareLevels) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
+    // The draw needs the top level the upload left out: the image goes up again whole.
+    if (!DecodeTextureAgain(*texture, error)) {
+      Log::Error("Texture \"{}\" stays at {}x{}: {}", texture->name, gpu.width, gpu.height, error);
+      gpu.dropped = 0;  // asked once
+      return gpu.name;
+    }
+  }
+  if (gpu.name) glDeleteTextures(1, &gpu.name);  // the smaller copy, or a texture freed before lived here
+  gpu = {};
   gpu.owner = texture;
-  gpu.name = 0;
+  texture->glTexture = 0;
+  if (texture->rgba.empty() && !texture->packed.empty() && !texture->Unpack(error)) {
+    Log::Error("Texture \"{}\" cannot be drawn: {}", texture->name, error);
+    return white_;
+  }
   const bool coverage = texture->channels == 1;
   const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * (coverage ? 1 : 4);
   if (texture->width <= 0 || texture->height <= 0 || (texture->channels != 1 && texture->channels != 4) ||
@@ -495,7 +512,6 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
     Log::Error("Texture \"{}\" cannot be drawn: {}x{}x{} with {} bytes{}", texture->name, texture->width,
                texture->height, texture->channels, texture->rgba.size(),
                texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
-    texture->glTexture = 0;
     return white_;
   }
   // Bottom row first: UV (0, 0) is the bottom left of the image. The rows are turned
@@ -508,13 +524,31 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
       std::swap_ranges(at(top), at(top + 1), at(bottom));
     }
   };
+  const auto release = [&] {
+    if (texture->keepPixels || texture->pixelsReleased) return;
+    texture->translucent = texture->HasTranslucentPixels();
+    std::vector<uint8_t>().swap(texture->rgba);
+    texture->pixelsReleased = true;
+  };
+  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  const bool drop = spareLevels > 0 && mipmaps && (texture->width > 1 || texture->height > 1) &&
+                    (texture->keepPixels || !texture->file.empty());
   turnOver();
+  std::vector<uint8_t> half;
+  const std::vector<uint8_t>* base = &texture->rgba;
+  gpu.width = texture->width;
+  gpu.height = texture->height;
+  if (drop) {
+    Halve(texture->rgba, texture->width, texture->height, half, gpu.width, gpu.height);
+    base = &half;
+    gpu.dropped = 1;
+    release();  // the whole image is not needed for the smaller copies
+  }
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width, texture->height, 0,
-               coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba.data());
-  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, gpu.width, gpu.height, 0, coverage ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, base->data());
   if (coverage) {
     // Sampled as white with the coverage for alpha, so shaders read it as any image.
     const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -523,14 +557,9 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white[2]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white[3]);
   }
-  if (mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
-  if (texture->keepPixels) {
-    turnOver();
-  } else {
-    texture->translucent = texture->HasTranslucentPixels();
-    std::vector<uint8_t>().swap(texture->rgba);
-    texture->pixelsReleased = true;
-  }
+  if (mipmaps) UploadSmallerLevels(*base, gpu.width, gpu.height);
+  if (texture->keepPixels) turnOver();
+  release();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -539,6 +568,19 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   glBindTexture(GL_TEXTURE_2D, 0);
   texture->glTexture = gpu.name;
   return gpu.name;
+}
+
+void GlDevice::UploadedSize(const Texture2D& texture, int& width, int& height) const {
+  width = height = 0;
+  const auto it = impl_->textures.find(&texture);
+  if (it == impl_->textures.end() || !it->second.name) return;
+  width = it->second.width;
+  height = it->second.height;
+  if (gles_) return;  // ES 3.0 cannot be asked
+  glBindTexture(GL_TEXTURE_2D, it->second.name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlDevice::ReleaseTexture(Texture2D& texture) {
