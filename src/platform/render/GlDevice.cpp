@@ -12,6 +12,7 @@
 
 #include "platform/assets/Asset.h"
 #include "platform/assets/AssetDecode.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GpuTimer.h"
@@ -35,8 +36,19 @@ constexpr std::string_view kDesktopPrelude = "#version 330 core\n";
 constexpr std::string_view kGlesPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
-// The next smaller copy of an RGBA image: each pixel the mean of the 2 x 2 it covers
-// (the edge pixel again where a side is odd).
+// A row of the next smaller copy of an RGBA image w wide: each pixel the mean of the
+// 2 x 2 of rows r0 and r1 it covers (the edge pixel again where w is odd).
+void HalveRow(const uint8_t* r0, const uint8_t* r1, int w, uint8_t* out) {
+  const int dw = std::max(1, w / 2);
+  for (int x = 0; x < dw; ++x) {
+    const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+    for (int c = 0; c < 4; ++c) {
+      out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+    }
+  }
+}
+
+// The next smaller copy of an RGBA image (the edge row again where a side is odd).
 void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
   dw = std::max(1, w / 2);
   dh = std::max(1, h / 2);
@@ -45,15 +57,7 @@ void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& 
     return src.data() + static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) * 4;
   };
   for (int y = 0; y < dh; ++y) {
-    const uint8_t* r0 = row(2 * y);
-    const uint8_t* r1 = row(2 * y + 1);
-    uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4;
-    for (int x = 0; x < dw; ++x) {
-      const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
-      for (int c = 0; c < 4; ++c) {
-        out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
-      }
-    }
+    HalveRow(row(2 * y), row(2 * y + 1), w, dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4);
   }
 }
 
@@ -501,14 +505,17 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spa
   gpu = {};
   gpu.owner = texture;
   texture->glTexture = 0;
-  if (texture->rgba.empty() && !texture->packed.empty() && !texture->Unpack(error)) {
+  const bool coverage = texture->channels == 1;
+  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  const bool drop = spareLevels > 0 && mipmaps && (texture->width > 1 || texture->height > 1) &&
+                    (texture->keepPixels || !texture->file.empty());
+  const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * (coverage ? 1 : 4);
+  if (!drop && texture->rgba.empty() && !texture->Unpack(error)) {
     Log::Error("Texture \"{}\" cannot be drawn: {}", texture->name, error);
     return white_;
   }
-  const bool coverage = texture->channels == 1;
-  const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * (coverage ? 1 : 4);
   if (texture->width <= 0 || texture->height <= 0 || (texture->channels != 1 && texture->channels != 4) ||
-      texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
+      (texture->packed.empty() && texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height))) {
     Log::Error("Texture \"{}\" cannot be drawn: {}x{}x{} with {} bytes{}", texture->name, texture->width,
                texture->height, texture->channels, texture->rgba.size(),
                texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
@@ -516,33 +523,50 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spa
   }
   // Bottom row first: UV (0, 0) is the bottom left of the image. The rows are turned
   // over where they are for the upload (and back, for an image that keeps its pixels).
-  const auto turnOver = [&] {
-    const auto at = [&](int y) {
-      return texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-    };
-    for (int top = 0, bottom = texture->height - 1; top < bottom; ++top, --bottom) {
-      std::swap_ranges(at(top), at(top + 1), at(bottom));
-    }
+  const auto turnOver = [](std::vector<uint8_t>& pixels, size_t bytes, int rows) {
+    const auto at = [&](int y) { return pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<size_t>(y)); };
+    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) std::swap_ranges(at(top), at(top + 1), at(bottom));
   };
   const auto release = [&] {
     if (texture->keepPixels || texture->pixelsReleased) return;
     texture->translucent = texture->HasTranslucentPixels();
     std::vector<uint8_t>().swap(texture->rgba);
+    std::string().swap(texture->packed);
     texture->pixelsReleased = true;
   };
-  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
-  const bool drop = spareLevels > 0 && mipmaps && (texture->width > 1 || texture->height > 1) &&
-                    (texture->keepPixels || !texture->file.empty());
-  turnOver();
   std::vector<uint8_t> half;
   const std::vector<uint8_t>* base = &texture->rgba;
   gpu.width = texture->width;
   gpu.height = texture->height;
   if (drop) {
-    Halve(texture->rgba, texture->width, texture->height, half, gpu.width, gpu.height);
-    base = &half;
+    // The smaller copy is made from the rows as they come, straight from the packed
+    // bytes when it has them: the whole image is never decoded.
+    gpu.width = std::max(1, texture->width / 2);
+    gpu.height = std::max(1, texture->height / 2);
     gpu.dropped = 1;
-    release();  // the whole image is not needed for the smaller copies
+    const size_t halfRow = static_cast<size_t>(gpu.width) * 4;
+    half.resize(halfRow * static_cast<size_t>(gpu.height));
+    std::vector<uint8_t> above(rowBytes);  // an even row, waiting for the odd one under it
+    const auto take = [&](int y, const uint8_t* row) {
+      if (y / 2 >= gpu.height) return;  // the last of an odd number of rows
+      uint8_t* out = half.data() + halfRow * static_cast<size_t>(y / 2);
+      if (y % 2 == 0) {
+        std::copy(row, row + rowBytes, above.begin());
+        if (texture->height == 1) HalveRow(row, row, texture->width, out);
+      } else {
+        HalveRow(above.data(), row, texture->width, out);
+      }
+    };
+    if (!ReadTextureRows(*texture, take, error)) {
+      Log::Error("Texture \"{}\" cannot be drawn: {}", texture->name, error);
+      gpu.dropped = 0;
+      return white_;
+    }
+    release();
+    turnOver(half, halfRow, gpu.height);
+    base = &half;
+  } else {
+    turnOver(texture->rgba, rowBytes, texture->height);
   }
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
@@ -558,7 +582,7 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spa
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white[3]);
   }
   if (mipmaps) UploadSmallerLevels(*base, gpu.width, gpu.height);
-  if (texture->keepPixels) turnOver();
+  if (!drop && texture->keepPixels) turnOver(texture->rgba, rowBytes, texture->height);
   release();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

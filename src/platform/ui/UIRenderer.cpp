@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -123,18 +124,20 @@ class OpacityCache {
     mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
     // A texture that let go of its pixels before the UI first drew from it (one a 3D pass
     // uploaded first), or one of coverage alone (glyph pages), has no alpha to read: none
-    // of it counts as opaque, so nothing is taken as hidden behind it.
-    // One kept packed until drawn is decoded here; its upload follows in this frame.
-    std::string error;
-    if (!t->Unpack(error)) Log::Error("Texture \"{}\" cannot be read: {}", t->name, error);
-    if (t->channels != 4 || t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-      return mask;
+    // of it counts as opaque, so nothing is taken as hidden behind it. One still packed is
+    // read a row at a time, so it stays packed until its upload.
+    if (t->channels != 4 || (t->rgba.empty() && t->packed.empty())) return mask;
     mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
-    for (size_t y = 0; y < static_cast<size_t>(t->height); ++y) {
+    std::string error;
+    const bool read = ReadTextureRows(*t, [&](int y, const uint8_t* row) {
+      uint64_t* bits = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
       for (size_t x = 0; x < static_cast<size_t>(t->width); ++x) {
-        if (t->rgba[(y * static_cast<size_t>(t->width) + x) * 4 + 3] == 255)
-          mask.bits[y * mask.wordsPerRow + x / 64] |= uint64_t{1} << (x % 64);
+        if (row[x * 4 + 3] == 255) bits[x / 64] |= uint64_t{1} << (x % 64);
       }
+    }, error);
+    if (!read) {
+      Log::Error("Texture \"{}\" cannot be read: {}", t->name, error);
+      mask.bits.clear();
     }
     return mask;
   }
