@@ -59,6 +59,14 @@ class Texture2D final : public Asset {
   // needs them: an image loaded long before it is drawn costs a fraction of its decoded
   // size. Whether a pixel is less than opaque is known meanwhile (translucent).
   std::string packed;
+  // Rectangles of new pixels (channels bytes each, rows from the top) for the GL copy of an
+  // image that let its own pixels go: written into it at its next use, then dropped. Glyph
+  // pages take new glyphs this way, so their pixels need not stay after the first upload.
+  struct Patch {
+    int x = 0, y = 0, width = 0, height = 0;  // in pixels from the top left
+    std::vector<uint8_t> pixels;
+  };
+  std::vector<Patch> patches;
 
   // Whether any pixel is less than opaque (sprites blend only then).
   bool HasTranslucentPixels() const;

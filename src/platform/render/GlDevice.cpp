@@ -488,11 +488,44 @@ uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertex
   return program;
 }
 
+namespace {
+// Writes an image's patches into its GL copy (rows from the bottom there) and drops them.
+void ApplyPatches(Texture2D& texture, const GpuTexture& gpu) {
+  const int channels = texture.channels == 1 ? 1 : 4;
+  if (gpu.dropped == 0) {
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> bottomUp;
+    for (const Texture2D::Patch& p : texture.patches) {
+      const size_t row = static_cast<size_t>(p.width) * static_cast<size_t>(channels);
+      if (p.width <= 0 || p.height <= 0 || p.x < 0 || p.y < 0 || p.x + p.width > gpu.width ||
+          p.y + p.height > gpu.height || p.pixels.size() != row * static_cast<size_t>(p.height)) {
+        Log::Error("Texture \"{}\": a patch of {}x{} at ({}, {}) with {} bytes does not fit it", texture.name,
+                   p.width, p.height, p.x, p.y, p.pixels.size());
+        continue;
+      }
+      bottomUp.resize(p.pixels.size());
+      for (int y = 0; y < p.height; ++y) {
+        std::copy_n(p.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+                    bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(p.height - 1 - y)));
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, gpu.height - p.y - p.height, p.width, p.height,
+                      channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else {
+    Log::Error("Texture \"{}\": patches cannot go into a copy without its top level", texture.name);
+  }
+  std::vector<Texture2D::Patch>().swap(texture.patches);
+}
+}  // namespace
+
 uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spareLevels) {
   if (!texture) return white_;
   GpuTexture& gpu = impl_->textures[texture.get()];
   std::string error;
   if (!gpu.owner.expired()) {
+    if (gpu.name && !texture->patches.empty()) ApplyPatches(*texture, gpu);
     if (!gpu.name || gpu.dropped <= spareLevels) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
     // The draw needs the top level the upload left out: the image goes up again whole.
     if (!DecodeTextureAgain(*texture, error)) {
@@ -584,6 +617,7 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spa
   if (mipmaps) UploadSmallerLevels(*base, gpu.width, gpu.height);
   if (!drop && texture->keepPixels) turnOver(texture->rgba, rowBytes, texture->height);
   release();
+  texture->patches.clear();  // whatever they held is in the pixels just uploaded
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

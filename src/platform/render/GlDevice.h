@@ -56,6 +56,9 @@ class GlDevice {
   // (it keeps its pixels, or has a file to decode them from): the GL copy is half the
   // size, and texture coordinates read the same picture. A later draw that needs the
   // top level gets the image uploaded whole (decoded again from its file).
+  //
+  // The patches of an image uploaded before (Texture2D::patches) are written into its GL
+  // copy here, and dropped.
   uint32_t TextureFor(const std::shared_ptr<Texture2D>& texture, int spareLevels = 0);
   void ReleaseTexture(Texture2D& texture);
   // The size of the largest level the GL copy of an image holds; 0 x 0 when it has none.

@@ -570,10 +570,11 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
                                   : 0.0);
   }
   if (!device || indices_.empty() || gl_->failed) return;
-  // Glyph pages that gained glyphs since their upload are uploaded again.
+  // Glyph pages that gained glyphs since their upload: one that keeps its pixels is
+  // uploaded again; one that let them go takes the new glyphs as patches when next drawn.
   for (const GlyphAtlas* atlas : staleAtlases_) {
     for (int p = 0; p < atlas->PageCount(); ++p) {
-      if (const auto& page = atlas->Page(p)) device->ReleaseTexture(*page);
+      if (const auto& page = atlas->Page(p); page && !page->pixelsReleased) device->ReleaseTexture(*page);
     }
   }
   staleAtlases_.clear();
