@@ -43,13 +43,15 @@ class Texture2D final : public Asset {
   bool mipmaps = true;
   bool repeat = true;
   // Whether the pixels stay here once the image is uploaded. Images made in code keep
-  // them (their makers change them and upload again: glyph pages, particles' dot);
-  // images decoded from files let them go, as the GL copy is what draws them. Code that
-  // reads a decoded image's pixels later sets it before the first upload.
+  // them (their makers change them and upload again: particles' dot, world text), but
+  // glyph pages, which take new glyphs as patches; images decoded from files let them
+  // go, as the GL copy is what draws them. Code that reads a decoded image's pixels
+  // later sets it before the first upload.
   bool keepPixels = true;
   // Set by the renderer once uploaded.
   uint32_t glTexture = 0;
-  // Set when the pixels have been let go; then whether any was less than opaque is kept.
+  // Set when the pixels have been let go; then, as while they are packed, whether any
+  // was less than opaque is kept.
   bool pixelsReleased = false;
   bool translucent = false;
   // The file it was decoded from ("" for images made in code): read again when a draw

@@ -206,7 +206,7 @@ struct UIRenderer::Culling {
   std::vector<Vertex> placed;  // every item's vertices on the screen
   std::vector<Box> covers;     // of the items above, in the back-to-front pass
   OpacityCache opacity;
-  // The largest canvas scale each texture is drawn at this frame (see SpareLevels).
+  // The largest canvas scale each texture is drawn at this frame (see GlTexture).
   std::vector<std::pair<const Texture2D*, float>> drawScales;
   float width = 0.0f, height = 0.0f;  // the screen's
 
