@@ -43,18 +43,38 @@ class Texture2D final : public Asset {
   bool mipmaps = true;
   bool repeat = true;
   // Whether the pixels stay here once the image is uploaded. Images made in code keep
-  // them (their makers change them and upload again: glyph pages, particles' dot);
-  // images decoded from files let them go, as the GL copy is what draws them. Code that
-  // reads a decoded image's pixels later sets it before the first upload.
+  // them (their makers change them and upload again: particles' dot, world text), but
+  // glyph pages, which take new glyphs as patches; images decoded from files let them
+  // go, as the GL copy is what draws them. Code that reads a decoded image's pixels
+  // later sets it before the first upload.
   bool keepPixels = true;
   // Set by the renderer once uploaded.
   uint32_t glTexture = 0;
-  // Set when the pixels have been let go; then whether any was less than opaque is kept.
+  // Set when the pixels have been let go; then, as while they are packed, whether any
+  // was less than opaque is kept.
   bool pixelsReleased = false;
   bool translucent = false;
+  // The file it was decoded from ("" for images made in code): read again when a draw
+  // needs more of the image than its GL copy holds (see GlDevice::TextureFor).
+  std::string file;
+  // A pixel file's bytes (see PixelFile.h), held in place of the pixels until something
+  // needs them: an image loaded long before it is drawn costs a fraction of its decoded
+  // size. Whether a pixel is less than opaque is known meanwhile (translucent).
+  std::string packed;
+  // Rectangles of new pixels (channels bytes each, rows from the top) for the GL copy of an
+  // image that let its own pixels go: written into it at its next use, then dropped. Glyph
+  // pages take new glyphs this way, so their pixels need not stay after the first upload.
+  struct Patch {
+    int x = 0, y = 0, width = 0, height = 0;  // in pixels from the top left
+    std::vector<uint8_t> pixels;
+  };
+  std::vector<Patch> patches;
 
   // Whether any pixel is less than opaque (sprites blend only then).
   bool HasTranslucentPixels() const;
+  // Decodes the packed bytes into the pixels and lets the bytes go; true at once when
+  // there are none. False with the reason when they do not decode.
+  bool Unpack(std::string& error);
 };
 
 // A named rectangle of an atlas texture. Rect in pixels from the top left; pivot as a

@@ -79,18 +79,23 @@ bool Numbers(const json& j, size_t n, float* out) {
   return true;
 }
 
-std::shared_ptr<Texture2D> DecodeImage(const std::string& bytes, const std::string& fileName, std::string& error) {
+// The image in a file's bytes. A pixel file is checked whole but kept compressed until it
+// is drawn (Texture2D::packed); PNG and JPEG are decoded.
+std::shared_ptr<Texture2D> DecodeImage(std::string&& bytes, const std::string& path, std::string& error) {
+  const std::string fileName = FileNameOf(path);
   if (bytes.empty() || bytes.size() > INT_MAX) {
     error = fileName + ": not a readable image (" + (bytes.empty() ? "empty file" : "too large") + ")";
     return nullptr;
   }
   auto tex = std::make_shared<Texture2D>();
   tex->keepPixels = false;  // nothing reads a file's pixels back once they are on the GPU
+  tex->file = path;
   if (IsPixelFile(bytes)) {
-    if (!DecodePixelFile(bytes, tex->width, tex->height, tex->rgba, error)) {
+    if (!ScanPixelFile(bytes, tex->width, tex->height, tex->translucent, error)) {
       error = fileName + ": not a readable image (" + error + ")";
       return nullptr;
     }
+    tex->packed = std::move(bytes);
     return tex;
   }
   int channels = 0;
@@ -121,7 +126,7 @@ DecodedAsset DecodeAtlas(const std::string& path, const std::string& text, const
   const std::string texturePath = (fs::path(path).parent_path() / textureFile).string();
   std::string bytes;
   if (!ReadBytes(texturePath, bytes, error)) return Fail(file + ": its texture " + error);
-  auto texture = DecodeImage(bytes, textureFile, error);
+  auto texture = DecodeImage(std::move(bytes), texturePath, error);
   if (!texture) return Fail(file + ": its texture " + error);
   texture->repeat = false;  // sprites sit side by side: clamp at the atlas's edge
   const size_t slash = address.rfind('/');
@@ -228,7 +233,7 @@ DecodedAsset Decode(AssetKind kind, const std::string& path, int faceIndex, cons
       return {text, {}};
     }
     case AssetKind::Texture: {
-      auto tex = DecodeImage(bytes, file, error);
+      auto tex = DecodeImage(std::move(bytes), path, error);
       if (!tex) return Fail(error);
       return {tex, {}};
     }
@@ -271,6 +276,27 @@ DecodedAsset ParseTemplate(const std::string& text, const std::string& path, con
   prefab->name = AssetNameOf(address);
   prefab->address = address;
   return {prefab, {}};
+}
+
+bool DecodeTextureAgain(Texture2D& texture, std::string& error) {
+  if (!texture.rgba.empty()) return true;
+  if (!texture.packed.empty()) return texture.Unpack(error);
+  if (texture.file.empty()) {
+    error = "its pixels went after an earlier upload and it has no file to read them from";
+    return false;
+  }
+  std::string bytes;
+  if (!ReadBytes(texture.file, bytes, error)) return false;
+  std::shared_ptr<Texture2D> fresh = DecodeImage(std::move(bytes), texture.file, error);
+  if (!fresh || !fresh->Unpack(error)) return false;
+  if (fresh->width != texture.width || fresh->height != texture.height) {
+    error = fmt::format("{} now holds {}x{} pixels, not {}x{}", FileNameOf(texture.file), fresh->width,
+                        fresh->height, texture.width, texture.height);
+    return false;
+  }
+  texture.rgba = std::move(fresh->rgba);
+  texture.pixelsReleased = false;
+  return true;
 }
 
 std::string AssetNameOf(const std::string& address) { return fs::path(address).stem().string(); }

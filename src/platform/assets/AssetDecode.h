@@ -26,6 +26,11 @@ DecodedAsset DecodeAsset(AssetKind kind, const std::string& path, int faceIndex,
 // makes the template from that text with this.
 DecodedAsset ParseTemplate(const std::string& text, const std::string& path, const std::string& address);
 
+// Gives an image decoded from a file its pixels: from the bytes it holds packed, or, when
+// they went with an earlier upload, from its file read and decoded again. True at once
+// when it has them; false with the reason (it has no file, the file went or changed).
+bool DecodeTextureAgain(Texture2D& texture, std::string& error);
+
 // "Assets/Table/DogTable.json" -> "DogTable".
 std::string AssetNameOf(const std::string& address);
 

@@ -2,7 +2,10 @@
 
 #include <zstd.h>
 
+#include <algorithm>
 #include <string>
+
+#include "platform/assets/Asset.h"
 
 namespace engine {
 namespace {
@@ -37,18 +40,22 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
   return out;
 }
 
-bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+namespace {
+
+// The header's size and the frame's decoded size checked against it; the frame in frame.
+bool ReadHeader(std::string_view bytes, uint32_t& w, uint32_t& h, std::string_view& frame, std::string& error) {
   if (!IsPixelFile(bytes) || bytes.size() < kHeader) {
     error = "truncated header";
     return false;
   }
-  const uint32_t w = GetU32(bytes, 4), h = GetU32(bytes, 8);
+  w = GetU32(bytes, 4);
+  h = GetU32(bytes, 8);
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
     error = "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range";
     return false;
   }
   const size_t size = static_cast<size_t>(w) * h * 4;
-  const std::string_view frame = bytes.substr(kHeader);
+  frame = bytes.substr(kHeader);
   const unsigned long long content = ZSTD_getFrameContentSize(frame.data(), frame.size());
   if (content != size) {
     error = content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN
@@ -57,16 +64,105 @@ bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vecto
                       std::to_string(w) + "x" + std::to_string(h);
     return false;
   }
+  return true;
+}
+
+std::string BrokenFrame(size_t result) {
+  return ZSTD_isError(result) ? std::string("broken compressed pixels: ") + ZSTD_getErrorName(result)
+                              : std::string("compressed pixels end early");
+}
+
+}  // namespace
+
+bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error) {
+  uint32_t w = 0, h = 0;
+  std::string_view frame;
+  if (!ReadHeader(bytes, w, h, frame, error)) return false;
+  const size_t size = static_cast<size_t>(w) * h * 4;
   rgba.resize(size);
   const size_t n = ZSTD_decompress(rgba.data(), size, frame.data(), frame.size());
   if (ZSTD_isError(n) || n != size) {
-    error = ZSTD_isError(n) ? std::string("broken compressed pixels: ") + ZSTD_getErrorName(n)
-                            : std::string("compressed pixels end early");
+    error = BrokenFrame(n);
     rgba.clear();
     return false;
   }
   width = static_cast<int>(w);
   height = static_cast<int>(h);
+  return true;
+}
+
+namespace {
+
+// Decompresses the frame of a w x h pixel file a row at a time, handing each row to each.
+bool StreamRows(std::string_view frame, uint32_t w, uint32_t h, const PixelRowFn& each, std::string& error) {
+  ZSTD_DCtx* context = ZSTD_createDCtx();
+  if (!context) {
+    error = "out of memory";
+    return false;
+  }
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 4);
+  ZSTD_inBuffer in{frame.data(), frame.size(), 0};
+  size_t result = 0;
+  uint32_t y = 0;
+  for (; y < h; ++y) {
+    ZSTD_outBuffer out{row.data(), row.size(), 0};
+    while (out.pos < out.size) {
+      const size_t before = out.pos;
+      result = ZSTD_decompressStream(context, &out, &in);
+      if (ZSTD_isError(result) || (out.pos == before && in.pos == in.size)) break;
+    }
+    if (out.pos < out.size) break;
+    each(static_cast<int>(y), row.data());
+  }
+  ZSTD_freeDCtx(context);
+  if (y < h) {
+    error = ZSTD_isError(result) ? BrokenFrame(result) : std::string("broken compressed pixels: the frame ends early");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ScanPixelFile(std::string_view bytes, int& width, int& height, bool& translucent, std::string& error) {
+  uint32_t w = 0, h = 0;
+  std::string_view frame;
+  if (!ReadHeader(bytes, w, h, frame, error)) return false;
+  bool seeThrough = false;
+  const auto scan = [&](int, const uint8_t* row) {
+    for (size_t i = 3; i < static_cast<size_t>(w) * 4 && !seeThrough; i += 4) seeThrough = row[i] < 255;
+  };
+  if (!StreamRows(frame, w, h, scan, error)) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  translucent = seeThrough;
+  return true;
+}
+
+bool ReadPixelRows(std::string_view bytes, int width, int height, const PixelRowFn& each, std::string& error) {
+  uint32_t w = 0, h = 0;
+  std::string_view frame;
+  if (!ReadHeader(bytes, w, h, frame, error)) return false;
+  if (static_cast<int>(w) != width || static_cast<int>(h) != height) {
+    error = "holds " + std::to_string(w) + "x" + std::to_string(h) + " pixels, not " + std::to_string(width) + "x" +
+            std::to_string(height);
+    return false;
+  }
+  return StreamRows(frame, w, h, each, error);
+}
+
+bool ReadTextureRows(const Texture2D& texture, const PixelRowFn& each, std::string& error) {
+  if (texture.channels != 4) {
+    error = "not an image of 4 channels";
+    return false;
+  }
+  if (!texture.packed.empty()) return ReadPixelRows(texture.packed, texture.width, texture.height, each, error);
+  const size_t rowBytes = static_cast<size_t>(std::max(texture.width, 0)) * 4;
+  if (texture.height <= 0 || rowBytes == 0 || texture.rgba.size() != rowBytes * static_cast<size_t>(texture.height)) {
+    error = texture.pixelsReleased ? "its pixels went after an earlier upload" : "it has no pixels";
+    return false;
+  }
+  for (int y = 0; y < texture.height; ++y) each(y, texture.rgba.data() + rowBytes * static_cast<size_t>(y));
   return true;
 }
 

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/AssetDecode.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/GpuTimer.h"
@@ -34,8 +36,19 @@ constexpr std::string_view kDesktopPrelude = "#version 330 core\n";
 constexpr std::string_view kGlesPrelude =
     "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
 
-// The next smaller copy of an RGBA image: each pixel the mean of the 2 x 2 it covers
-// (the edge pixel again where a side is odd).
+// A row of the next smaller copy of an RGBA image w wide: each pixel the mean of the
+// 2 x 2 of rows r0 and r1 it covers (the edge pixel again where w is odd).
+void HalveRow(const uint8_t* r0, const uint8_t* r1, int w, uint8_t* out) {
+  const int dw = std::max(1, w / 2);
+  for (int x = 0; x < dw; ++x) {
+    const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
+    for (int c = 0; c < 4; ++c) {
+      out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
+    }
+  }
+}
+
+// The next smaller copy of an RGBA image (the edge row again where a side is odd).
 void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& dst, int& dw, int& dh) {
   dw = std::max(1, w / 2);
   dh = std::max(1, h / 2);
@@ -44,15 +57,7 @@ void Halve(const std::vector<uint8_t>& src, int w, int h, std::vector<uint8_t>& 
     return src.data() + static_cast<size_t>(std::min(y, h - 1)) * static_cast<size_t>(w) * 4;
   };
   for (int y = 0; y < dh; ++y) {
-    const uint8_t* r0 = row(2 * y);
-    const uint8_t* r1 = row(2 * y + 1);
-    uint8_t* out = dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4;
-    for (int x = 0; x < dw; ++x) {
-      const int x0 = std::min(2 * x, w - 1) * 4, x1 = std::min(2 * x + 1, w - 1) * 4;
-      for (int c = 0; c < 4; ++c) {
-        out[x * 4 + c] = static_cast<uint8_t>((r0[x0 + c] + r0[x1 + c] + r1[x0 + c] + r1[x1 + c] + 2) / 4);
-      }
-    }
+    HalveRow(row(2 * y), row(2 * y + 1), w, dst.data() + static_cast<size_t>(y) * static_cast<size_t>(dw) * 4);
   }
 }
 
@@ -145,6 +150,8 @@ struct GpuMesh {
 struct GpuTexture {
   std::weak_ptr<Texture2D> owner;
   GLuint name = 0;
+  int dropped = 0;  // top levels left out of the upload
+  int width = 0, height = 0;  // of its largest level
 };
 
 struct GpuTarget {
@@ -481,40 +488,124 @@ uint32_t GlDevice::CompileProgram(std::string_view name, std::string_view vertex
   return program;
 }
 
-uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+namespace {
+// Writes an image's patches into its GL copy (rows from the bottom there) and drops them.
+void ApplyPatches(Texture2D& texture, const GpuTexture& gpu) {
+  const int channels = texture.channels == 1 ? 1 : 4;
+  if (gpu.dropped == 0) {
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> bottomUp;
+    for (const Texture2D::Patch& p : texture.patches) {
+      const size_t row = static_cast<size_t>(p.width) * static_cast<size_t>(channels);
+      if (p.width <= 0 || p.height <= 0 || p.x < 0 || p.y < 0 || p.x + p.width > gpu.width ||
+          p.y + p.height > gpu.height || p.pixels.size() != row * static_cast<size_t>(p.height)) {
+        Log::Error("Texture \"{}\": a patch of {}x{} at ({}, {}) with {} bytes does not fit it", texture.name,
+                   p.width, p.height, p.x, p.y, p.pixels.size());
+        continue;
+      }
+      bottomUp.resize(p.pixels.size());
+      for (int y = 0; y < p.height; ++y) {
+        std::copy_n(p.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(y)), row,
+                    bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<size_t>(p.height - 1 - y)));
+      }
+      glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, gpu.height - p.y - p.height, p.width, p.height,
+                      channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  } else {
+    Log::Error("Texture \"{}\": patches cannot go into a copy without its top level", texture.name);
+  }
+  std::vector<Texture2D::Patch>().swap(texture.patches);
+}
+}  // namespace
+
+uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture, int spareLevels) {
   if (!texture) return white_;
   GpuTexture& gpu = impl_->textures[texture.get()];
-  if (!gpu.owner.expired()) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
-  if (gpu.name) glDeleteTextures(1, &gpu.name);                   // a texture freed before lived here
+  std::string error;
+  if (!gpu.owner.expired()) {
+    if (gpu.name && !texture->patches.empty()) ApplyPatches(*texture, gpu);
+    if (!gpu.name || gpu.dropped <= spareLevels) return gpu.name ? gpu.name : white_;  // uploaded, or refused once
+    // The draw needs the top level the upload left out: the image goes up again whole.
+    if (!DecodeTextureAgain(*texture, error)) {
+      Log::Error("Texture \"{}\" stays at {}x{}: {}", texture->name, gpu.width, gpu.height, error);
+      gpu.dropped = 0;  // asked once
+      return gpu.name;
+    }
+  }
+  if (gpu.name) glDeleteTextures(1, &gpu.name);  // the smaller copy, or a texture freed before lived here
+  gpu = {};
   gpu.owner = texture;
-  gpu.name = 0;
+  texture->glTexture = 0;
   const bool coverage = texture->channels == 1;
+  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  const bool drop = spareLevels > 0 && mipmaps && (texture->width > 1 || texture->height > 1) &&
+                    (texture->keepPixels || !texture->file.empty());
   const size_t rowBytes = static_cast<size_t>(std::max(texture->width, 0)) * (coverage ? 1 : 4);
+  if (!drop && texture->rgba.empty() && !texture->Unpack(error)) {
+    Log::Error("Texture \"{}\" cannot be drawn: {}", texture->name, error);
+    return white_;
+  }
   if (texture->width <= 0 || texture->height <= 0 || (texture->channels != 1 && texture->channels != 4) ||
-      texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height)) {
+      (texture->packed.empty() && texture->rgba.size() != rowBytes * static_cast<size_t>(texture->height))) {
     Log::Error("Texture \"{}\" cannot be drawn: {}x{}x{} with {} bytes{}", texture->name, texture->width,
                texture->height, texture->channels, texture->rgba.size(),
                texture->pixelsReleased ? " (its pixels went after an earlier upload)" : "");
-    texture->glTexture = 0;
     return white_;
   }
   // Bottom row first: UV (0, 0) is the bottom left of the image. The rows are turned
   // over where they are for the upload (and back, for an image that keeps its pixels).
-  const auto turnOver = [&] {
-    const auto at = [&](int y) {
-      return texture->rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes * static_cast<size_t>(y));
-    };
-    for (int top = 0, bottom = texture->height - 1; top < bottom; ++top, --bottom) {
-      std::swap_ranges(at(top), at(top + 1), at(bottom));
-    }
+  const auto turnOver = [](std::vector<uint8_t>& pixels, size_t bytes, int rows) {
+    const auto at = [&](int y) { return pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<size_t>(y)); };
+    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) std::swap_ranges(at(top), at(top + 1), at(bottom));
   };
-  turnOver();
+  const auto release = [&] {
+    if (texture->keepPixels || texture->pixelsReleased) return;
+    texture->translucent = texture->HasTranslucentPixels();
+    std::vector<uint8_t>().swap(texture->rgba);
+    std::string().swap(texture->packed);
+    texture->pixelsReleased = true;
+  };
+  std::vector<uint8_t> half;
+  const std::vector<uint8_t>* base = &texture->rgba;
+  gpu.width = texture->width;
+  gpu.height = texture->height;
+  if (drop) {
+    // The smaller copy is made from the rows as they come, straight from the packed
+    // bytes when it has them: the whole image is never decoded.
+    gpu.width = std::max(1, texture->width / 2);
+    gpu.height = std::max(1, texture->height / 2);
+    gpu.dropped = 1;
+    const size_t halfRow = static_cast<size_t>(gpu.width) * 4;
+    half.resize(halfRow * static_cast<size_t>(gpu.height));
+    std::vector<uint8_t> above(rowBytes);  // an even row, waiting for the odd one under it
+    const auto take = [&](int y, const uint8_t* row) {
+      if (y / 2 >= gpu.height) return;  // the last of an odd number of rows
+      uint8_t* out = half.data() + halfRow * static_cast<size_t>(y / 2);
+      if (y % 2 == 0) {
+        std::copy(row, row + rowBytes, above.begin());
+        if (texture->height == 1) HalveRow(row, row, texture->width, out);
+      } else {
+        HalveRow(above.data(), row, texture->width, out);
+      }
+    };
+    if (!ReadTextureRows(*texture, take, error)) {
+      Log::Error("Texture \"{}\" cannot be drawn: {}", texture->name, error);
+      gpu.dropped = 0;
+      return white_;
+    }
+    release();
+    turnOver(half, halfRow, gpu.height);
+    base = &half;
+  } else {
+    turnOver(texture->rgba, rowBytes, texture->height);
+  }
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, texture->width, texture->height, 0,
-               coverage ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, texture->rgba.data());
-  const bool mipmaps = texture->mipmaps && !coverage;  // masks are drawn at their own size
+  glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, gpu.width, gpu.height, 0, coverage ? GL_RED : GL_RGBA,
+               GL_UNSIGNED_BYTE, base->data());
   if (coverage) {
     // Sampled as white with the coverage for alpha, so shaders read it as any image.
     const GLint white[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
@@ -523,14 +614,10 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, white[2]);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, white[3]);
   }
-  if (mipmaps) UploadSmallerLevels(texture->rgba, texture->width, texture->height);
-  if (texture->keepPixels) {
-    turnOver();
-  } else {
-    texture->translucent = texture->HasTranslucentPixels();
-    std::vector<uint8_t>().swap(texture->rgba);
-    texture->pixelsReleased = true;
-  }
+  if (mipmaps) UploadSmallerLevels(*base, gpu.width, gpu.height);
+  if (!drop && texture->keepPixels) turnOver(texture->rgba, rowBytes, texture->height);
+  release();
+  texture->patches.clear();  // whatever they held is in the pixels just uploaded
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   const GLint wrap = texture->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -539,6 +626,19 @@ uint32_t GlDevice::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   glBindTexture(GL_TEXTURE_2D, 0);
   texture->glTexture = gpu.name;
   return gpu.name;
+}
+
+void GlDevice::UploadedSize(const Texture2D& texture, int& width, int& height) const {
+  width = height = 0;
+  const auto it = impl_->textures.find(&texture);
+  if (it == impl_->textures.end() || !it->second.name) return;
+  width = it->second.width;
+  height = it->second.height;
+  if (gles_) return;  // ES 3.0 cannot be asked
+  glBindTexture(GL_TEXTURE_2D, it->second.name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlDevice::ReleaseTexture(Texture2D& texture) {

@@ -49,8 +49,20 @@ class GlDevice {
   // The GL texture of an image, uploaded on first use (and its glTexture set); a 1x1
   // white texture when there is none or it cannot be uploaded. An image is uploaded
   // once: after changing its pixels, call ReleaseTexture so the next use uploads again.
-  uint32_t TextureFor(const std::shared_ptr<Texture2D>& texture);
+  //
+  // spareLevels is how many of its largest levels the draw can do without (0 or 1): a
+  // draw at half size or less never samples the top one. A first upload for such a draw
+  // leaves out the top level of an image with smaller copies that can be had whole again
+  // (it keeps its pixels, or has a file to decode them from): the GL copy is half the
+  // size, and texture coordinates read the same picture. A later draw that needs the
+  // top level gets the image uploaded whole (decoded again from its file).
+  //
+  // The patches of an image uploaded before (Texture2D::patches) are written into its GL
+  // copy here, and dropped.
+  uint32_t TextureFor(const std::shared_ptr<Texture2D>& texture, int spareLevels = 0);
   void ReleaseTexture(Texture2D& texture);
+  // The size of the largest level the GL copy of an image holds; 0 x 0 when it has none.
+  void UploadedSize(const Texture2D& texture, int& width, int& height) const;
   uint32_t WhiteTexture() const { return white_; }
   // The framebuffer of a render texture, made (again after a resize) on use; 0 on failure.
   uint32_t FramebufferFor(RenderTexture& target);

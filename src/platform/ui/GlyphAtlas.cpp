@@ -228,9 +228,20 @@ const GlyphAtlas::Glyph& GlyphAtlas::Make(char32_t codePoint) {
     if (Pack(w, h, page, at)) {
       PageState& state = pages_[static_cast<size_t>(page)];
       Texture2D& texture = *state.texture;
+      // Into the page's pixels until its first upload; after that, into a patch that its
+      // GL copy takes at the next draw.
+      uint8_t* first = nullptr;
+      size_t stride = static_cast<size_t>(pageSide_);
+      if (!texture.rgba.empty()) {
+        first = texture.rgba.data() + static_cast<size_t>(at.y) * stride + static_cast<size_t>(at.x);
+      } else {
+        Texture2D::Patch& patch = texture.patches.emplace_back();
+        patch = {at.x, at.y, w, h, std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h))};
+        first = patch.pixels.data();
+        stride = static_cast<size_t>(w);
+      }
       for (int y = 0; y < h; ++y) {
-        uint8_t* row = texture.rgba.data() + static_cast<size_t>(at.y + y) * static_cast<size_t>(pageSide_) +
-                       static_cast<size_t>(at.x);
+        uint8_t* row = first + static_cast<size_t>(y) * stride;
         for (int x = 0; x < w; ++x) row[x] = AlphaAt(*surface, x0 + x, y0 + y);
       }
       const float side = static_cast<float>(pageSide_);
@@ -378,12 +389,14 @@ void GlyphAtlas::NewPage() {
   texture->width = pageSide_;
   texture->height = pageSide_;
   // Labels draw at the atlas's own pixel size, and a smaller copy would bleed
-  // neighbouring glyphs across the padding; pages are uploaded again as glyphs arrive.
+  // neighbouring glyphs across the padding; later glyphs reach the GL copy as patches.
   texture->mipmaps = false;
   texture->repeat = false;
   // Coverage alone, clear to start with; drawn as white with it for alpha, so filtering
   // at a glyph's edge blends towards white, not black.
   texture->channels = 1;
+  // Once uploaded the GL copy is what draws it, and later glyphs reach it as patches.
+  texture->keepPixels = false;
   texture->rgba.assign(static_cast<size_t>(pageSide_) * static_cast<size_t>(pageSide_), 0);
   PageState& state = pages_.emplace_back();
   state.texture = std::move(texture);

@@ -11,11 +11,10 @@
 //
 // Pages are one-channel Texture2D images (8 bits, rows from the top): the glyphs'
 // coverage, drawn as white with it for alpha, so a vertex colour tints the text. Square, a power of two from 256
-// to 1024 pixels on a side, the smallest that holds about 16 x 16 em squares (a page
-// is held twice, here and by the GL driver, so pages are kept to what a screen needs). The GL
-// device uploads an image once; Version() grows whenever a page's pixels change, and
-// whoever draws the pages releases their GL copies (GlDevice::ReleaseTexture) when it
-// sees a new version, so the next draw uploads them again.
+// to 1024 pixels on a side, the smallest that holds about 16 x 16 em squares. A page's
+// pixels are here until its first upload, and then only in the GL driver: a glyph drawn
+// after that goes into a patch of the page (Texture2D::patches), which the GL device
+// writes into its copy at the next draw. Version() grows whenever a page gains a glyph.
 //
 // Code points the font has no glyph for come back with missing set, no bitmap and no
 // advance: text leaves them out instead of drawing the font's empty box. The first one

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/assets/Asset.h"
+#include "platform/assets/PixelFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -123,15 +124,20 @@ class OpacityCache {
     mask.wordsPerRow = (static_cast<size_t>(t->width) + 63) / 64;
     // A texture that let go of its pixels before the UI first drew from it (one a 3D pass
     // uploaded first), or one of coverage alone (glyph pages), has no alpha to read: none
-    // of it counts as opaque, so nothing is taken as hidden behind it.
-    if (t->channels != 4 || t->rgba.size() < static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4)
-      return mask;
+    // of it counts as opaque, so nothing is taken as hidden behind it. One still packed is
+    // read a row at a time, so it stays packed until its upload.
+    if (t->channels != 4 || (t->rgba.empty() && t->packed.empty())) return mask;
     mask.bits.assign(mask.wordsPerRow * static_cast<size_t>(t->height), 0);
-    for (size_t y = 0; y < static_cast<size_t>(t->height); ++y) {
+    std::string error;
+    const bool read = ReadTextureRows(*t, [&](int y, const uint8_t* row) {
+      uint64_t* bits = &mask.bits[static_cast<size_t>(y) * mask.wordsPerRow];
       for (size_t x = 0; x < static_cast<size_t>(t->width); ++x) {
-        if (t->rgba[(y * static_cast<size_t>(t->width) + x) * 4 + 3] == 255)
-          mask.bits[y * mask.wordsPerRow + x / 64] |= uint64_t{1} << (x % 64);
+        if (row[x * 4 + 3] == 255) bits[x / 64] |= uint64_t{1} << (x % 64);
       }
+    }, error);
+    if (!read) {
+      Log::Error("Texture \"{}\" cannot be read: {}", t->name, error);
+      mask.bits.clear();
     }
     return mask;
   }
@@ -200,6 +206,8 @@ struct UIRenderer::Culling {
   std::vector<Vertex> placed;  // every item's vertices on the screen
   std::vector<Box> covers;     // of the items above, in the back-to-front pass
   OpacityCache opacity;
+  // The largest canvas scale each texture is drawn at this frame (see GlTexture).
+  std::vector<std::pair<const Texture2D*, float>> drawScales;
   float width = 0.0f, height = 0.0f;  // the screen's
 
   // The quad's four vertices (bottom-left, top-left, top-right, bottom-right as built)
@@ -536,7 +544,16 @@ uint32_t UIRenderer::GlTexture(GlDevice& device, const UITexture& texture) {
     return texture.target->glColorTexture ? texture.target->glColorTexture : device.WhiteTexture();
   }
   if (!texture.texture) return device.WhiteTexture();
-  return device.TextureFor(texture.texture);
+  // A texture that every canvas drawing it this frame scales to half or less is sampled
+  // at half its size at most (graphics show their sprites at their own size in canvas
+  // units): it can do without its top level. Never more than one: a graphic a tween
+  // grows, or one stretched over its sprite's size, samples nearer the top.
+  constexpr float kHalf = 0.5f + 1e-3f;
+  float scale = 0.0f;
+  for (const auto& [drawn, largest] : cull_->drawScales) {
+    if (drawn == texture.texture.get()) scale = largest;
+  }
+  return device.TextureFor(texture.texture, scale <= kHalf ? 1 : 0);
 }
 
 void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
@@ -553,10 +570,11 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
                                   : 0.0);
   }
   if (!device || indices_.empty() || gl_->failed) return;
-  // Glyph pages that gained glyphs since their upload are uploaded again.
+  // Glyph pages that gained glyphs since their upload: one that keeps its pixels is
+  // uploaded again; one that let them go takes the new glyphs as patches when next drawn.
   for (const GlyphAtlas* atlas : staleAtlases_) {
     for (int p = 0; p < atlas->PageCount(); ++p) {
-      if (const auto& page = atlas->Page(p)) device->ReleaseTexture(*page);
+      if (const auto& page = atlas->Page(p); page && !page->pixelsReleased) device->ReleaseTexture(*page);
     }
   }
   staleAtlases_.clear();
@@ -586,6 +604,18 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
   }
 
   // Resolve the textures first: uploads bind textures of their own.
+  std::vector<std::pair<const Texture2D*, float>>& scales = cull_->drawScales;
+  scales.clear();
+  for (const Culling::Item& item : cull_->items) {
+    if (item.state != Culling::State::Drawn) continue;
+    for (const UIGeometry::Run& run : item.geometry->runs) {
+      const Texture2D* t = run.texture.texture.get();
+      if (!t) continue;
+      auto it = std::find_if(scales.begin(), scales.end(), [t](const auto& e) { return e.first == t; });
+      if (it == scales.end()) it = scales.insert(scales.end(), {t, 0.0f});
+      it->second = std::max(it->second, item.scale);
+    }
+  }
   names_.clear();
   for (const Batch& b : batches_) names_.push_back(GlTexture(*device, b.texture));
 

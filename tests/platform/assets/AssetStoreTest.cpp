@@ -164,6 +164,8 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
     ASSERT_TRUE(tex) << image;
     EXPECT_EQ(tex->width, 2) << image;
     EXPECT_EQ(tex->height, 2) << image;
+    std::string error;
+    ASSERT_TRUE(tex->Unpack(error)) << image << ": " << error;  // a pixel file is decoded when first needed
     EXPECT_EQ(tex->rgba, kPixels2x2) << image;
     EXPECT_FALSE(tex->keepPixels) << image;
   }
@@ -216,6 +218,48 @@ TEST_F(AssetStoreTest, DecodesEveryKind) {
   EXPECT_EQ(dog->ObjectCount(), 3u);
   EXPECT_EQ(dog->name, "Dog");
   EXPECT_EQ(dog->address, "Assets/Prefab/Dog.prefab");
+}
+
+// A pixel file loaded is checked whole but held compressed until something needs its
+// pixels (the upload, or the UI reading which texels are opaque): a texture loaded long
+// before it is drawn costs a fraction of its decoded size. Whether it has see-through
+// pixels, which sprites blend by, is known from the start, wherever in the image they are.
+TEST_F(AssetStoreTest, ALoadedPixelFileHoldsItsCompressedBytesUntilItsPixelsAreNeeded) {
+  constexpr int kSide = 256;  // decoded, several times the piece the check reads at a time
+  std::vector<uint8_t> opaque(static_cast<size_t>(kSide) * kSide * 4);
+  for (size_t i = 0; i < opaque.size(); ++i) opaque[i] = (i % 4 == 3) ? 255 : static_cast<uint8_t>(i / 1024);
+  std::vector<uint8_t> lastSeeThrough = opaque;
+  lastSeeThrough.back() = 254;
+  const struct {
+    const char* address;
+    const std::vector<uint8_t>& pixels;
+    bool translucent;
+  } cases[] = {{"Assets/UI/Opaque.rgbz", opaque, false}, {"Assets/UI/LastSeeThrough.rgbz", lastSeeThrough, true}};
+  for (const auto& c : cases) Add(c.address, EncodePixelFile(kSide, kSide, c.pixels, 3));
+  Add("Assets/UI/Packed.atlas", R"({"texture": "LastSeeThrough.rgbz", "sprites": [{"name": "All", "rect": [0, 0, 256, 256]}]})");
+  Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    std::shared_ptr<Texture2D> tex = LoadNow<Texture2D>(c.address, AssetKind::Texture);
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width, kSide);
+    EXPECT_EQ(tex->height, kSide);
+    EXPECT_TRUE(tex->rgba.empty());
+    EXPECT_GT(tex->packed.size(), 0u);
+    EXPECT_LT(tex->packed.size(), c.pixels.size() / 4);
+    EXPECT_EQ(tex->HasTranslucentPixels(), c.translucent);
+    EXPECT_EQ(fs::path(tex->file).filename(), fs::path(c.address).filename());
+    std::string error;
+    ASSERT_TRUE(tex->Unpack(error)) << error;
+    EXPECT_EQ(tex->rgba, c.pixels);
+    EXPECT_TRUE(tex->packed.empty());
+    EXPECT_EQ(tex->HasTranslucentPixels(), c.translucent);
+  }
+  auto atlas = LoadNow<SpriteAtlas>("Assets/UI/Packed.atlas", AssetKind::Atlas);
+  ASSERT_TRUE(atlas && atlas->texture);
+  EXPECT_TRUE(atlas->texture->rgba.empty());
+  EXPECT_FALSE(atlas->texture->packed.empty());
+  EXPECT_TRUE(atlas->texture->HasTranslucentPixels());
 }
 
 // Broken input of every kind, and the reason its failure gives.
