@@ -649,6 +649,8 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
 
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
+  // The first pass onto the screen finds its depth cleared already.
+  bool screenDepthCleared = true;
   for (const CameraPass& pass : list.passes) {
     GLuint framebuffer = d.screen;
     if (pass.target) {
@@ -660,10 +662,12 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glDepthMask(GL_TRUE);
     // A camera into a texture is one pass; the screen's cameras are split by kind of draw.
     if (pass.target) d.timer.Begin("render texture");
+    const bool depthCleared = !pass.target && screenDepthCleared;
+    if (!pass.target) screenDepthCleared = false;
     if (pass.clear == CameraClearFlags::SolidColor) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
+      glClear(GL_COLOR_BUFFER_BIT | (depthCleared ? 0 : GL_DEPTH_BUFFER_BIT));
+    } else if (!depthCleared) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     if (pass.opaqueBegin == pass.transparentEnd) {
