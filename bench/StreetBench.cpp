@@ -1,19 +1,26 @@
-// The real content: loading and instantiating a generated dog, and building one frame's
+// The real content: loading and instantiating a generated dog, building one frame's
 // draw list for the street scene (two street blocks, the start wall, the take-off mark
-// and the dog) as the game camera sees it.
+// and the dog) as the game camera sees it, and drawing the street's blocks through the
+// GL device (the 3D passes alone, no UI) at home and in flight.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
+#include "platform/app/HeadlessHost.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/GlDevice.h"
 #include "platform/render/Model.h"
 #include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderStats.h"
 
 namespace {
 
@@ -112,5 +119,62 @@ void BM_Street_BuildDrawList(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_Street_BuildDrawList)->Unit(benchmark::kMicrosecond);
+
+// One frame of the street's blocks drawn offscreen at 540x960 and waited for: 0 at home
+// (blocks 0 to 2, the camera at the start looking down the street), 1 in flight (the
+// five blocks of a flight's span round a dog at 700 m, the camera behind and above it).
+// The rasterizer's threads are its default or LP_NUM_THREADS. The minimum of the
+// repetitions is the figure to compare, as the machine may be shared.
+void BM_Street_DrawBlocks(benchmark::State& state) {
+  const bool flight = state.range(0) != 0;
+  engine::HeadlessHost host(540, 960);
+  std::string error;
+  if (!host.Open(error) || !host.CanDraw()) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  engine::Engine engine;
+  const int blocks = flight ? 5 : 3;
+  std::vector<std::shared_ptr<engine::ModelAsset>> models;
+  for (int i = 0; i < 3; ++i) {
+    auto model = LoadOrSkip(state, "Models/StreetBlocks/Map0" + std::to_string(i + 1) + ".glb");
+    if (!model) return;
+    models.push_back(model);
+  }
+  for (int i = 0; i < blocks; ++i) {
+    models[static_cast<size_t>(i % 3)]->Instantiate()->transform().SetPosition({0, 0, 500.0f * static_cast<float>(i)});
+  }
+  engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+  auto* cam = camGo->AddComponent<engine::Camera>();
+  cam->fieldOfView = 50;
+  cam->farClipPlane = 1200;
+  if (flight) {
+    camGo->transform().SetPosition({0.0f, 4.0f, 690.0f});
+    camGo->transform().LookAt({0, 2.5f, 705});
+  } else {
+    camGo->transform().SetPosition({0.6f, 1.6f, -3.5f});
+    camGo->transform().LookAt({0, 0.5f, 2});
+  }
+  engine.Step(kFrameUs);
+  engine::GlDevice* device = engine::GlDevice::Current();
+  engine::DrawListBuilder builder;
+  const engine::RenderSettings settings;
+  std::vector<uint8_t> pixel;
+  engine::RenderStats stats;
+  for (auto _ : state) {
+    stats = {};
+    const auto& list = builder.Build(engine::RenderRegistry::Cameras(), engine::RenderRegistry::Renderers(), 540, 960);
+    device->Submit(list, settings, stats);
+    device->ReadScreen(1, 1, pixel);  // waits for the frame
+  }
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+}
+BENCHMARK(BM_Street_DrawBlocks)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace

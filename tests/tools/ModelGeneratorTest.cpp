@@ -8,6 +8,7 @@
 #include <tiny_gltf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -16,9 +17,16 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Generator.h"
+#include "Gltf.h"
+
+namespace tools {
+// Sorts faces, to compare two sets of them.
+bool operator<(const Vec3& a, const Vec3& b) { return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z); }
+}  // namespace tools
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -305,7 +313,23 @@ TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
   for (const char* name : {"Map01", "Map02", "Map03"}) {
     const Loaded l = Load(kBuilt / (std::string("Models/StreetBlocks/") + name + ".glb"));
     EXPECT_LT(Triangles(l.model), 25000u) << name;
-    EXPECT_LE(l.model.meshes.size(), 24u) << name;  // one mesh per material
+    // Cut into stretches along the street, each a mesh of one primitive per material,
+    // lying (within a few units) in its own stretch; the long sheets in "Spans".
+    EXPECT_LE(l.model.meshes.size(), 6u) << name;
+    for (size_t n = 0; n < l.model.nodes.size(); ++n) {
+      const tinygltf::Node& node = l.model.nodes[n];
+      if (node.mesh < 0) continue;
+      const tinygltf::Mesh& mesh = l.model.meshes[static_cast<size_t>(node.mesh)];
+      EXPECT_LE(mesh.primitives.size(), 24u) << name << " " << node.name;
+      if (node.name == "Spans") continue;
+      ASSERT_EQ(node.name.rfind("Piece", 0), 0u) << name << " " << node.name;
+      const float start = 100.0f * std::stof(node.name.substr(5));
+      for (const tinygltf::Primitive& p : mesh.primitives) {
+        const tinygltf::Accessor& at = l.model.accessors[static_cast<size_t>(p.attributes.at("POSITION"))];
+        EXPECT_GE(at.minValues[2], start - 5.0f - 1e-3f) << name << " " << node.name;
+        EXPECT_LE(at.maxValues[2], start + 105.0f + 1e-3f) << name << " " << node.name;
+      }
+    }
     const auto [lo, hi] = Bounds(l);
     EXPECT_GE(lo.z, 0.0f) << name;
     EXPECT_LE(hi.z, 500.0f) << name;
@@ -320,6 +344,67 @@ TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
     EXPECT_NEAR(centre.Get(1).GetNumberAsDouble() + size.Get(1).GetNumberAsDouble() / 2, 0.0, 1e-6) << name;
     EXPECT_GE(size.Get(2).GetNumberAsDouble(), 500.0) << name;
     EXPECT_NEAR(centre.Get(2).GetNumberAsDouble(), 250.0, 1e-6) << name;
+  }
+}
+
+// A face as its corners, in order: what the renderer draws of it.
+using Face = std::vector<tools::Vec3>;
+
+std::vector<Face> Triangles(const tools::MeshBuilder& m) {
+  std::vector<Face> out;
+  for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+    out.push_back({m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]});
+  }
+  return out;
+}
+
+TEST(StreetSplit, EachFaceGoesToOnePieceWholeAndInOrder) {
+  // Pieces 10 long, 3 of them, faces may reach 1 past their piece. Material 0: a quad in
+  // piece 0, one across the 10 mark but within the slack (piece 1 by its centre), a
+  // quad longer than a piece, one before the street; material 1: a triangle in piece 2
+  // and one past the last piece.
+  tools::MeshParts parts;
+  parts[0].Quad({0, 0, 1}, {0, 0, 4}, {1, 0, 4}, {1, 0, 1});
+  parts[0].Quad({0, 0, 9.5f}, {0, 0, 10.8f}, {1, 0, 10.8f}, {1, 0, 9.5f});
+  parts[0].Quad({0, 0, 2}, {0, 0, 28}, {1, 0, 28}, {1, 0, 2});
+  parts[0].Quad({0, 0, -3}, {0, 0, -1}, {1, 0, -1}, {1, 0, -3});
+  parts[1].Tri({0, 0, 21}, {0, 0, 25}, {1, 0, 21});
+  parts[1].Tri({0, 0, 31}, {0, 0, 35}, {1, 0, 31});
+  const std::vector<tools::MeshParts> pieces = tools::SplitAlongZ(parts, 10.0f, 3, 1.0f);
+  ASSERT_EQ(pieces.size(), 4u);
+
+  struct Row {
+    size_t piece;
+    int material;
+    std::vector<size_t> faces;  // of the material's triangles in parts, in order
+  };
+  const Row rows[] = {
+      {0, 0, {0, 1}}, {1, 0, {2, 3}}, {2, 1, {0}}, {3, 0, {4, 5, 6, 7}}, {3, 1, {1}},
+  };
+  std::map<int, std::vector<Face>> whole;
+  for (const auto& [material, mesh] : parts) whole[material] = Triangles(mesh);
+  std::map<int, std::vector<Face>> together;
+  for (const Row& row : rows) {
+    SCOPED_TRACE("piece " + std::to_string(row.piece) + " material " + std::to_string(row.material));
+    const auto found = pieces[row.piece].find(row.material);
+    ASSERT_NE(found, pieces[row.piece].end());
+    const std::vector<Face> got = Triangles(found->second);
+    std::vector<Face> want;
+    for (size_t f : row.faces) want.push_back(whole[row.material][f]);
+    EXPECT_EQ(got, want);
+    // A quad keeps its four shared corners and their normals.
+    EXPECT_EQ(found->second.positions.size(), found->second.normals.size());
+    EXPECT_EQ(found->second.positions.size(), row.material == 0 ? row.faces.size() * 2 : row.faces.size() * 3);
+    together[row.material].insert(together[row.material].end(), got.begin(), got.end());
+  }
+  size_t primitives = 0;
+  for (const tools::MeshParts& piece : pieces) primitives += piece.size();
+  EXPECT_EQ(primitives, std::size(rows));  // nothing else was made
+  // The pieces together are the parts: the same triangles, none twice.
+  for (auto& [material, faces] : whole) {
+    std::sort(faces.begin(), faces.end());
+    std::sort(together[material].begin(), together[material].end());
+    EXPECT_EQ(together[material], faces) << "material " << material;
   }
 }
 

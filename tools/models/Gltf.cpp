@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -59,6 +61,53 @@ class BinaryWriter {
 void Bounds::Add(const Vec3& p) {
   min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
   max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
+}
+
+std::vector<MeshParts> SplitAlongZ(const MeshParts& parts, float length, int count, float slack) {
+  std::vector<MeshParts> pieces(static_cast<size_t>(count) + 1);
+  for (const auto& [material, mesh] : parts) {
+    // Faces: the triangles that share a corner, joined (union-find over the corners).
+    const size_t triangles = mesh.indices.size() / 3;
+    std::vector<uint32_t> root(mesh.positions.size());
+    for (uint32_t v = 0; v < root.size(); ++v) root[v] = v;
+    const auto find = [&](uint32_t v) {
+      while (root[v] != v) v = root[v] = root[root[v]];
+      return v;
+    };
+    for (size_t t = 0; t < triangles; ++t) {
+      const uint32_t a = find(mesh.indices[t * 3]);
+      for (size_t k = 1; k < 3; ++k) root[find(mesh.indices[t * 3 + k])] = a;
+    }
+    // Each face's reach along z, on its root corner.
+    std::vector<float> lo(root.size(), 1e30f), hi(root.size(), -1e30f);
+    for (uint32_t i : mesh.indices) {
+      const uint32_t r = find(i);
+      lo[r] = std::min(lo[r], mesh.positions[i].z);
+      hi[r] = std::max(hi[r], mesh.positions[i].z);
+    }
+    std::vector<std::vector<uint32_t>> remap(pieces.size());
+    for (size_t t = 0; t < triangles; ++t) {
+      const uint32_t r = find(mesh.indices[t * 3]);
+      const float centre = (lo[r] + hi[r]) * 0.5f;
+      const auto slot = static_cast<int>(std::floor(centre / length));
+      const bool fits = slot >= 0 && slot < count && lo[r] >= static_cast<float>(slot) * length - slack &&
+                        hi[r] <= static_cast<float>(slot + 1) * length + slack;
+      const size_t piece = fits ? static_cast<size_t>(slot) : static_cast<size_t>(count);
+      MeshBuilder& out = pieces[piece][material];
+      std::vector<uint32_t>& map = remap[piece];
+      if (map.empty()) map.assign(mesh.positions.size(), UINT32_MAX);
+      for (size_t k = 0; k < 3; ++k) {
+        const uint32_t i = mesh.indices[t * 3 + k];
+        if (map[i] == UINT32_MAX) {
+          map[i] = static_cast<uint32_t>(out.positions.size());
+          out.positions.push_back(mesh.positions[i]);
+          out.normals.push_back(mesh.normals[i]);
+        }
+        out.indices.push_back(map[i]);
+      }
+    }
+  }
+  return pieces;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -40,6 +40,14 @@ struct MeshBuilder {
 // The primitives of one mesh, keyed by material index.
 using MeshParts = std::map<int, MeshBuilder>;
 
+// Cuts mesh parts into pieces along z, so that each piece can be culled on its own
+// bounds: piece i takes the faces (triangles joined by shared corners) whose centre lies
+// in [i * length, (i + 1) * length) and that reach no further than `slack` past either
+// end; the faces that do (or lie before the first piece or past the last) go to one
+// more piece, the last of the list (count + 1 in all). Faces keep their corners and
+// their order within each material, and every face goes to exactly one piece.
+std::vector<MeshParts> SplitAlongZ(const MeshParts& parts, float length, int count, float slack);
+
 // Picks a face's material from its centre and normal (in the mesh's space).
 using Painter = std::function<int(const Vec3& centre, const Vec3& normal)>;
 

@@ -1,6 +1,7 @@
 // The street blocks. Each block is 500 long (z = 0 .. 500) and joins the next one: the
 // road, kerbs, pavements and lane marks are the same in every block, and nothing reaches
-// past either end. All static geometry is merged into one mesh per material.
+// past either end. The static geometry is merged by stretches of the street (see
+// Block::Finish).
 #include <algorithm>
 #include <string>
 
@@ -16,6 +17,10 @@ constexpr float kKerbOuter = 4.25f;  // kerb stones
 constexpr float kWalkOuter = 7.0f;   // pavement
 constexpr float kKerbH = 0.18f;
 constexpr float kWalkH = 0.15f;
+// The stretches a block is cut into, and how far past its stretch a face may reach.
+constexpr float kPieceLength = 100.0f;
+constexpr int kPieces = static_cast<int>(kLength / kPieceLength);
+constexpr float kPieceSlack = 5.0f;
 
 class Block {
  public:
@@ -30,12 +35,15 @@ class Block {
     return doc_.AddMaterial(m);
   }
   Pen P(int material) { return Pen(parts_, material); }
-  // One node per material.
+  // One node per stretch of kPieceLength along the street, whose mesh holds a primitive
+  // per material, and one more for the faces that reach well past a stretch (the long
+  // ground sheets): the renderer culls each on its own bounds, so the parts of a block
+  // behind the camera or past its far plane are not drawn.
   void Finish(int root) {
-    for (auto& [material, part] : parts_) {
-      MeshParts one;
-      one[material] = std::move(part);
-      doc_.SetMesh(doc_.AddNode("Mesh_" + doc_.materials()[static_cast<size_t>(material)].name, root), std::move(one));
+    std::vector<MeshParts> pieces = SplitAlongZ(parts_, kPieceLength, kPieces, kPieceSlack);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      const std::string name = i < static_cast<size_t>(kPieces) ? "Piece" + std::to_string(i) : "Spans";
+      if (!pieces[i].empty()) doc_.SetMesh(doc_.AddNode(name, root), std::move(pieces[i]));
     }
   }
 

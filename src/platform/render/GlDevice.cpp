@@ -259,6 +259,8 @@ struct GlDevice::Impl {
   // Kept between uploads, so meshes remade every frame upload without allocating.
   std::vector<Vertex> vertexScratch;
   std::vector<uint16_t> indexScratch;
+  // A pass's opaque draws that are the fog colour all over (see JoinFogColourDraws).
+  std::vector<DrawItem> fogColourDraws;
 
   const GpuMesh* MeshFor(const Mesh& mesh);
   void MakePrograms(GlDevice& device);
@@ -446,19 +448,54 @@ namespace {
 // (geometry turned to the camera makes its normals in the shader, so it is lit per
 // pixel); a draw whose bounds lie wholly beyond the fog's end (with a margin for the
 // rounding of the interpolated positions) is the fog colour all over.
+bool WhollyFogged(const DrawObject& object, const CameraPass& pass, const RenderSettings& settings) {
+  const float fogEnd = std::max(settings.fogEnd, 0.0f);
+  return settings.fog && object.worldBounds.DistanceTo(pass.position) > fogEnd * 1.001f + 0.01f;
+}
+
 SurfaceKind KindOf(const Material& m, const GpuMesh& mesh, const DrawObject& object, const CameraPass& pass,
                    const RenderSettings& settings) {
   SurfaceKind kind;
   kind.facing = m.facing;
   kind.textured = m.mainTexture != nullptr;
   if (!m.unlit) kind.lighting = mesh.flat && m.facing == VertexFacing::None ? Lighting::Corners : Lighting::Pixels;
-  if (settings.fog) {
-    const float fogEnd = std::max(settings.fogEnd, 0.0f);
-    kind.fog = object.worldBounds.DistanceTo(pass.position) > fogEnd * 1.001f + 0.01f ? FogCover::Wholly
-                                                                                        : FogCover::Partly;
-  }
+  if (settings.fog) kind.fog = WhollyFogged(object, pass, settings) ? FogCover::Wholly : FogCover::Partly;
   if (kind.fog == FogCover::Wholly) kind.lighting = Lighting::Unlit;  // one program serves them all
   return kind;
+}
+// An opaque draw wholly beyond the fog whose every pixel is the fog colour at its
+// material's alpha, whatever else the material holds (no texture, no turning to the camera).
+bool FogColourOnly(const DrawItem& item, const DrawObject& object, const CameraPass& pass,
+                   const RenderSettings& settings) {
+  const Material& m = *item.material;
+  return !m.mainTexture && m.facing == VertexFacing::None && WhollyFogged(object, pass, settings);
+}
+
+// Sorts fog-colour draws by object and index range, and joins the neighbouring ranges of
+// one object's mesh that draw alike (the same culling and alpha) into one draw each.
+// Which of two fog-coloured fragments at one depth wins does not show, so the order among
+// them, and against the other draws, changes nothing drawn.
+void JoinFogColourDraws(std::vector<DrawItem>& items) {
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.object != b.object) return a.object < b.object;
+    return a.indexStart < b.indexStart;
+  });
+  size_t out = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (out > 0) {
+      DrawItem& last = items[out - 1];
+      const DrawItem& next = items[i];
+      if (last.object == next.object && last.mesh == next.mesh &&
+          last.indexStart + last.indexCount == next.indexStart &&
+          last.material->doubleSided == next.material->doubleSided &&
+          last.material->color.a == next.material->color.a) {
+        last.indexCount += next.indexCount;
+        continue;
+      }
+    }
+    items[out++] = items[i];
+  }
+  items.resize(out);
 }
 }  // namespace
 
@@ -749,6 +786,8 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
 
   const glm::vec3 lightDir = glm::length(settings.lightDirection) > 0.0f ? glm::normalize(settings.lightDirection)
                                                                          : glm::vec3(0.0f, -1.0f, 0.0f);
+  // The first pass onto the screen finds its depth cleared already.
+  bool screenDepthCleared = true;
   for (const CameraPass& pass : list.passes) {
     GLuint framebuffer = d.screen;
     if (pass.target) {
@@ -760,10 +799,12 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glDepthMask(GL_TRUE);
     // A camera into a texture is one pass; the screen's cameras are split by kind of draw.
     if (pass.target) d.timer.Begin("render texture");
+    const bool depthCleared = !pass.target && screenDepthCleared;
+    if (!pass.target) screenDepthCleared = false;
     if (pass.clear == CameraClearFlags::SolidColor) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
+      glClear(GL_COLOR_BUFFER_BIT | (depthCleared ? 0 : GL_DEPTH_BUFFER_BIT));
+    } else if (!depthCleared) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     if (pass.opaqueBegin == pass.transparentEnd) {
@@ -798,18 +839,17 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     const GpuMesh* gpuMesh = nullptr;
     const SurfaceProgram* program = nullptr;
     int frontFace = -1;  // unknown
-    const auto draw = [&](uint32_t from, uint32_t to) {
-      for (uint32_t i = from; i < to; ++i) {
-        const DrawItem& item = list.items[i];
+    const auto drawOne = [&](const DrawItem& item) {
+      {
         const DrawObject& object = list.objects[item.object];
         if (item.mesh != boundMesh) {
           boundMesh = item.mesh;
           gpuMesh = d.MeshFor(*item.mesh);
           if (gpuMesh) glBindVertexArray(gpuMesh->vao);
         }
-        if (!gpuMesh) continue;
+        if (!gpuMesh) return;
         const SurfaceProgram& s = d.Surface(*this, KindOf(*item.material, *gpuMesh, object, pass, settings));
-        if (!s.id) continue;
+        if (!s.id) return;
         if (&s != program) {
           program = &s;
           usePass(s);
@@ -843,10 +883,24 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
         stats.triangles += item.indexCount / 3;
       }
     };
+    const auto draw = [&](uint32_t from, uint32_t to) {
+      for (uint32_t i = from; i < to; ++i) drawOne(list.items[i]);
+    };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     if (!pass.target) d.timer.Begin("opaque");
-    draw(pass.opaqueBegin, pass.opaqueEnd);
+    // What lies wholly in the fog goes last (it is the farthest), in joined draws.
+    d.fogColourDraws.clear();
+    for (uint32_t i = pass.opaqueBegin; i < pass.opaqueEnd; ++i) {
+      const DrawItem& item = list.items[i];
+      if (FogColourOnly(item, list.objects[item.object], pass, settings)) {
+        d.fogColourDraws.push_back(item);
+      } else {
+        drawOne(item);
+      }
+    }
+    JoinFogColourDraws(d.fogColourDraws);
+    for (const DrawItem& item : d.fogColourDraws) drawOne(item);
     if (!pass.target) d.timer.End();
     // The sky goes behind what the opaque draws left, so the pixels they cover skip it.
     if (d.DrawSky(pass, settings, stats)) {
