@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "platform/app/HeadlessHost.h"
-#include "platform/app/HeapSettings.h"
 #include "platform/app/WindowHost.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlDevice.h"
 
 int main(int argc, char** argv) {
-  engine::ConfigureHeap();  // as the game does
   const bool window = argc > 1 && std::string(argv[1]) == "--window";
   constexpr int kWidth = 540, kHeight = 960;
   std::unique_ptr<engine::Host> host;

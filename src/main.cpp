@@ -14,7 +14,6 @@
 #include "platform/app/DeviceClock.h"
 #include "platform/app/EngineComponents.h"
 #include "platform/app/GameLoop.h"
-#include "platform/app/HeapSettings.h"
 #include "platform/app/HeadlessHost.h"
 #include "platform/app/Paths.h"
 #include "platform/app/QuitSignals.h"
@@ -41,7 +40,6 @@
 using namespace engine;
 
 int main(int argc, char** argv) {
-  ConfigureHeap();
   // From here on SIGINT and SIGTERM end the program in every state; inside the game
   // loop they quit as a quit does.
   QuitSignals::Install();

@@ -17,6 +17,10 @@
 #include <tuple>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/assets/AssetDecode.h"
 #include "platform/assets/Prefab.h"
 #include "platform/core/Engine.h"
@@ -29,6 +33,17 @@ namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A loader whose queue ran dry hands the heap's free pages back to the system. Decode
+// buffers are taken from the loader's own heap arena and freed on the main thread after
+// their upload; the arena keeps those pages (only its top is ever given back by itself),
+// so without this the resident memory of the boot holds the buffers of every image and
+// model decoded so far.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 // Counts kept by the loads themselves, so that a handle outliving its store still keeps
 // them right. Main thread only.
@@ -330,6 +345,7 @@ struct AssetStore::Impl {
   void Work() {
     for (;;) {
       std::shared_ptr<Slot> slot;
+      bool drained = false;
       {
         std::unique_lock lock(mutex);
         wake.wait(lock, [this] { return stopping || !todo.empty(); });
@@ -348,8 +364,10 @@ struct AssetStore::Impl {
         job.flight->decoded = true;
         slot->ready = true;
         if (!stopping) HandOver();
+        drained = todo.empty();
       }
       idle.notify_all();
+      if (drained) ReturnFreedMemory();
     }
   }
 

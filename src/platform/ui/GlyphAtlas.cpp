@@ -74,10 +74,12 @@ uint32_t Mix(uint64_t key) {
   return static_cast<uint32_t>(key);
 }
 
-// The smallest power of two, from 256 to 1024, that holds about 32 em squares a side.
+// The smallest power of two, from 128 to 1024, that holds about 8 em squares a side: a
+// screen of one language uses a few dozen glyphs of a size, and a full page only means
+// another page, so large pages would mostly hold empty texels in the driver.
 int PageSideFor(int pixelSize) {
-  int side = 256;
-  while (side < 1024 && side < pixelSize * 16) side *= 2;
+  int side = 128;
+  while (side < 1024 && side < pixelSize * 8) side *= 2;
   return side;
 }
 

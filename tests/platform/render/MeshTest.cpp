@@ -220,7 +220,9 @@ TEST(RenderMeshTest, PackedListsComeBackBitForBit) {
     EXPECT_EQ(m.bounds().center, bounds.center);
     EXPECT_EQ(m.bounds().extents, bounds.extents);
     EXPECT_LT(m.DataBytes(), ListBytes(original));
-    if (c.smaller) EXPECT_LE(m.DataBytes(), ListBytes(original) / 2);
+    if (c.smaller) {
+      EXPECT_LE(m.DataBytes(), ListBytes(original) / 2);
+    }
     EXPECT_TRUE(m.packed());
     EXPECT_TRUE(SameLists(m, original));
     EXPECT_FALSE(m.packed());
