@@ -840,48 +840,46 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     const SurfaceProgram* program = nullptr;
     int frontFace = -1;  // unknown
     const auto drawOne = [&](const DrawItem& item) {
-      {
-        const DrawObject& object = list.objects[item.object];
-        if (item.mesh != boundMesh) {
-          boundMesh = item.mesh;
-          gpuMesh = d.MeshFor(*item.mesh);
-          if (gpuMesh) glBindVertexArray(gpuMesh->vao);
-        }
-        if (!gpuMesh) return;
-        const SurfaceProgram& s = d.Surface(*this, KindOf(*item.material, *gpuMesh, object, pass, settings));
-        if (!s.id) return;
-        if (&s != program) {
-          program = &s;
-          usePass(s);
-          boundMaterial = nullptr;  // its colour goes to this program too
-        }
-        if (item.material != boundMaterial) {
-          const Material& m = *item.material;
-          boundMaterial = &m;
-          glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
-          glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
-          if (m.doubleSided) {
-            glDisable(GL_CULL_FACE);
-          } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-          }
-        }
-        const int wantFront = object.mirrored ? 1 : 0;
-        if (wantFront != frontFace) {
-          glFrontFace(object.mirrored ? GL_CCW : GL_CW);
-          frontFace = wantFront;
-        }
-        glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(object.model));
-        if (s.normalMatrix >= 0) {
-          const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(object.model)));
-          glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), gpuMesh->indexType,
-                       reinterpret_cast<const void*>(static_cast<size_t>(item.indexStart) * gpuMesh->indexSize));
-        ++stats.drawCalls;
-        stats.triangles += item.indexCount / 3;
+      const DrawObject& object = list.objects[item.object];
+      if (item.mesh != boundMesh) {
+        boundMesh = item.mesh;
+        gpuMesh = d.MeshFor(*item.mesh);
+        if (gpuMesh) glBindVertexArray(gpuMesh->vao);
       }
+      if (!gpuMesh) return;
+      const SurfaceProgram& s = d.Surface(*this, KindOf(*item.material, *gpuMesh, object, pass, settings));
+      if (!s.id) return;
+      if (&s != program) {
+        program = &s;
+        usePass(s);
+        boundMaterial = nullptr;  // its colour goes to this program too
+      }
+      if (item.material != boundMaterial) {
+        const Material& m = *item.material;
+        boundMaterial = &m;
+        glUniform4f(s.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
+        if (m.doubleSided) {
+          glDisable(GL_CULL_FACE);
+        } else {
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_BACK);
+        }
+      }
+      const int wantFront = object.mirrored ? 1 : 0;
+      if (wantFront != frontFace) {
+        glFrontFace(object.mirrored ? GL_CCW : GL_CW);
+        frontFace = wantFront;
+      }
+      glUniformMatrix4fv(s.model, 1, GL_FALSE, glm::value_ptr(object.model));
+      if (s.normalMatrix >= 0) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(object.model)));
+        glUniformMatrix3fv(s.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.indexCount), gpuMesh->indexType,
+                     reinterpret_cast<const void*>(static_cast<size_t>(item.indexStart) * gpuMesh->indexSize));
+      ++stats.drawCalls;
+      stats.triangles += item.indexCount / 3;
     };
     const auto draw = [&](uint32_t from, uint32_t to) {
       for (uint32_t i = from; i < to; ++i) drawOne(list.items[i]);

@@ -391,7 +391,7 @@ void GlyphAtlas::NewPage() {
   texture->width = pageSide_;
   texture->height = pageSide_;
   // Labels draw at the atlas's own pixel size, and a smaller copy would bleed
-  // neighbouring glyphs across the padding; later glyphs reach the GL copy as patches.
+  // neighbouring glyphs across the padding.
   texture->mipmaps = false;
   texture->repeat = false;
   // Coverage alone, clear to start with; drawn as white with it for alpha, so filtering

@@ -10,8 +10,8 @@
 // for the program's life and quads laid out earlier stay right when glyphs are added.
 //
 // Pages are one-channel Texture2D images (8 bits, rows from the top): the glyphs'
-// coverage, drawn as white with it for alpha, so a vertex colour tints the text. Square, a power of two from 256
-// to 1024 pixels on a side, the smallest that holds about 16 x 16 em squares. A page's
+// coverage, drawn as white with it for alpha, so a vertex colour tints the text. Square, a power of two from 128
+// to 1024 pixels on a side, the smallest that holds about 8 x 8 em squares. A page's
 // pixels are here until its first upload, and then only in the GL driver: a glyph drawn
 // after that goes into a patch of the page (Texture2D::patches), which the GL device
 // writes into its copy at the next draw. Version() grows whenever a page gains a glyph.

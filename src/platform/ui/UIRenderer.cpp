@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -19,7 +20,6 @@
 #include "platform/render/RenderStats.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/GlyphAtlas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UILayout.h"
 
@@ -339,14 +339,6 @@ void UIRenderer::Cull(int screenWidth, int screenHeight) {
       continue;
     }
     const Text* text = dynamic_cast<Text*>(&g);
-    if (text && text->atlas()) {
-      const GlyphAtlas* atlas = text->atlas();
-      uint64_t& seen = glyphVersions_[atlas];
-      if (seen != atlas->Version()) {
-        seen = atlas->Version();
-        staleAtlases_.push_back(atlas);
-      }
-    }
     item.first = static_cast<uint32_t>(c.placed.size());
     Box bounds{1e30f, 1e30f, -1e30f, -1e30f};
     bool shows = false;
@@ -570,14 +562,6 @@ void UIRenderer::Draw(int screenWidth, int screenHeight, RenderStats& stats) {
                                   : 0.0);
   }
   if (!device || indices_.empty() || gl_->failed) return;
-  // Glyph pages that gained glyphs since their upload: one that keeps its pixels is
-  // uploaded again; one that let them go takes the new glyphs as patches when next drawn.
-  for (const GlyphAtlas* atlas : staleAtlases_) {
-    for (int p = 0; p < atlas->PageCount(); ++p) {
-      if (const auto& page = atlas->Page(p); page && !page->pixelsReleased) device->ReleaseTexture(*page);
-    }
-  }
-  staleAtlases_.clear();
 
   Gl& gl = *gl_;
   if (!gl.program) {

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/Graphic.h"
@@ -24,7 +23,6 @@ namespace engine {
 
 class Canvas;
 class GlDevice;
-class GlyphAtlas;
 class RenderTexture;
 struct RenderStats;
 class Transform;
@@ -85,8 +83,6 @@ class UIRenderer {
   std::vector<uint32_t> indices_;
   std::vector<Batch> batches_;
   std::vector<uint32_t> names_;  // the batches' GL textures
-  std::unordered_map<const GlyphAtlas*, uint64_t> glyphVersions_;
-  std::vector<const GlyphAtlas*> staleAtlases_;
   std::vector<const Graphic*> drawn_;
   Stats stats_;
   std::unique_ptr<Culling> cull_;
