@@ -38,9 +38,18 @@ namespace {
 // buffers are taken from the loader's own heap arena and freed on the main thread after
 // their upload; the arena keeps those pages (only its top is ever given back by itself),
 // so without this the resident memory of the boot holds the buffers of every image and
-// model decoded so far.
+// model decoded so far. Under the address sanitizer the heap is the sanitizer's own and the
+// C library's arenas were never set up: trimming them reads through null pointers.
+#if defined(__SANITIZE_ADDRESS__)
+#define DOGJUMP_OWN_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DOGJUMP_OWN_HEAP 1
+#endif
+#endif
+
 void ReturnFreedMemory() {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) && !defined(DOGJUMP_OWN_HEAP)
   malloc_trim(0);
 #endif
 }
