@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "content/AtlasStation.h"
 #include "content/PoolSystem.h"
@@ -36,6 +39,25 @@ void SetLabel(const Handle<engine::Text>& label, std::string text) {
   if (engine::Text* t = label.Get()) t->SetText(std::move(text));
 }
 
+constexpr char kHeightFormat[] = "現在高度 {0:.2f}m";
+constexpr char kVelocityYFormat[] = "Y軸速度 {0:.2f}m";
+constexpr char kVelocityZFormat[] = "Z軸速度 {0:.2f}m";
+constexpr char kVelocityFormat[] = "向前速度 {0:.2f}m";
+constexpr char kAngleFormat[] = "面向 {0:.2f}度";
+
+float Forward(float y, float z) { return std::sqrt(y * y + z * z); }
+
+// Formats a readout straight into its label's string: the flight rewrites them every
+// physics step, and this way that allocates nothing once the labels have their length.
+template <typename... Args>
+void WriteReadout(const Handle<engine::Text>& label, fmt::format_string<Args...> format, Args&&... args) {
+  engine::Text* t = label.Get();
+  if (!t) return;
+  fmt::memory_buffer out;  // on the stack
+  fmt::format_to(std::back_inserter(out), format, std::forward<Args>(args)...);
+  t->AssignText(std::string_view(out.data(), out.size()));
+}
+
 }  // namespace
 
 Cheater* Cheater::Current() {
@@ -56,11 +78,11 @@ void Cheater::ToggleForce() {
   panel->ShowForce(panel->CheatingForce());
 }
 
-std::string Cheater::HeightText(float y) { return fmt::format("現在高度 {0:.2f}m", y); }
-std::string Cheater::VelocityYText(float y) { return fmt::format("Y軸速度 {0:.2f}m", y); }
-std::string Cheater::VelocityZText(float z) { return fmt::format("Z軸速度 {0:.2f}m", z); }
-std::string Cheater::VelocityText(float y, float z) { return fmt::format("向前速度 {0:.2f}m", std::sqrt(y * y + z * z)); }
-std::string Cheater::AngleText(float angle) { return fmt::format("面向 {0:.2f}度", angle); }
+std::string Cheater::HeightText(float y) { return fmt::format(kHeightFormat, y); }
+std::string Cheater::VelocityYText(float y) { return fmt::format(kVelocityYFormat, y); }
+std::string Cheater::VelocityZText(float z) { return fmt::format(kVelocityZFormat, z); }
+std::string Cheater::VelocityText(float y, float z) { return fmt::format(kVelocityFormat, Forward(y, z)); }
+std::string Cheater::AngleText(float angle) { return fmt::format(kAngleFormat, angle); }
 
 std::string Cheater::FpsText(float unscaledDeltaTime) {
   const int fps = unscaledDeltaTime > 0.0f ? static_cast<int>(1.0f / unscaledDeltaTime) : 0;
@@ -79,23 +101,23 @@ std::string Cheater::GpuText(const engine::RenderStats& stats) {
 
 void Cheater::UpdateNowHeight(const glm::vec3& position) {
   nowPosition_ = position;
-  if (Cheater* panel = current_->Get()) SetLabel(panel->NowHeight, HeightText(position.y));
+  if (Cheater* panel = current_->Get()) WriteReadout(panel->NowHeight, kHeightFormat, position.y);
 }
 
 void Cheater::UpdateNowVelocity(const glm::vec3& velocity) {
   nowVelocity_ = velocity;
   Cheater* panel = current_->Get();
   if (!panel) return;
-  SetLabel(panel->NowVelocityY, VelocityYText(velocity.y));
-  SetLabel(panel->NowVelocityZ, VelocityZText(velocity.z));
-  SetLabel(panel->NowVelocity, VelocityText(velocity.y, velocity.z));
+  WriteReadout(panel->NowVelocityY, kVelocityYFormat, velocity.y);
+  WriteReadout(panel->NowVelocityZ, kVelocityZFormat, velocity.z);
+  WriteReadout(panel->NowVelocity, kVelocityFormat, Forward(velocity.y, velocity.z));
 }
 
 void Cheater::UpdateNowAngle(float angle) {
   Cheater* panel = current_->Get();
   if (!panel) return;
-  SetLabel(panel->NowHeight, HeightText(angle));
-  SetLabel(panel->NowAngle, AngleText(angle));
+  WriteReadout(panel->NowHeight, kHeightFormat, angle);
+  WriteReadout(panel->NowAngle, kAngleFormat, angle);
 }
 
 void Cheater::Awake() { current_ = Handle<Cheater>(this); }

@@ -38,6 +38,12 @@ void Text::SetText(std::string text) {
   SetDirty();
 }
 
+void Text::AssignText(std::string_view text) {
+  if (text == text_) return;
+  text_.assign(text);
+  SetDirty();
+}
+
 void Text::SetFont(std::shared_ptr<FontAsset> font) {
   font_ = std::move(font);
   SetDirty();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/Asset.h"
@@ -35,6 +36,9 @@ class Text : public Graphic {
 
   const std::string& text() const { return text_; }
   void SetText(std::string text);
+  // The same, copied into the string the label holds: once that has grown to the text's
+  // length it allocates nothing (for readouts rewritten every frame).
+  void AssignText(std::string_view text);
 
   const std::shared_ptr<FontAsset>& font() const { return font_; }
   void SetFont(std::shared_ptr<FontAsset> font);
