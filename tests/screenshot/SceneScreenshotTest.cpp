@@ -314,6 +314,43 @@ TEST_F(SceneScreenshotTest, FogFadesSurfacesByTheirDistanceToTheFogColour) {
   EXPECT_TRUE(Near(sample(clear, {cases[3].direction * 40.0f, 40}), Lit(red, {0, 0, -1}), 0.02f));
 }
 
+// Paint laid on a wall is left out where the wall is wholly in the fog (both are the fog
+// colour there, so no pixel changes) and drawn where the fog lets colours through.
+TEST_F(SceneScreenshotTest, SurfacesLaidOnOthersAreLeftOutOnlyWhollyInTheFog) {
+  RenderSettings& s = renderer_.settings;
+  s.fogStart = 10;
+  s.fogEnd = 20;
+  const glm::vec3 wall(0.85f, 0.12f, 0.08f), paint(0.1f, 0.2f, 0.9f);
+  auto onSurface = Unlit(Color(paint.r, paint.g, paint.b));
+  onSurface->onSurface = true;
+  // A wall facing the camera and a square of paint a hair in front of it: near, and far
+  // beyond the fog's end.
+  const struct {
+    float distance, x;
+  } walls[] = {{5, -0.4f}, {40, 3}};
+  for (const auto& w : walls) {
+    const float size = w.distance * 0.1f;
+    Place("Wall", MeshBuilder::MakeBox({size, size, size}), Unlit(Color(wall.r, wall.g, wall.b)),
+          {w.x, 0, w.distance + size * 0.5f});
+    Place("Paint", MeshBuilder::MakeQuad({size * 0.5f, size * 0.5f}), onSurface, {w.x, 0, w.distance - 0.01f});
+  }
+  Camera* cam = PlaceCamera({0, 0, 0});
+  const auto sample = [&](const Image& shot, const glm::vec3& world) {
+    const glm::vec3 p = cam->WorldToScreenPoint(world);
+    return shot.At(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+  };
+  const Image shot = Shoot("scene_on_surface.png");
+  const int64_t triangles = renderer_.Stats().triangles;
+  EXPECT_TRUE(Near(sample(shot, {walls[0].x, 0, walls[0].distance}), paint, 0.02f));
+  EXPECT_TRUE(Near(sample(shot, {walls[1].x, 0, walls[1].distance}), Rgb(s.fogColor), 0.02f));
+
+  // Drawn there as well, the paint changes no pixel and costs its two triangles.
+  onSurface->onSurface = false;
+  const Image drawn = Shoot("scene_on_surface_drawn.png");
+  EXPECT_EQ(renderer_.Stats().triangles, triangles + 2);
+  EXPECT_TRUE(drawn.rgba == shot.rgba);
+}
+
 TEST_F(SceneScreenshotTest, ShaderErrorsAreLoggedByNameAndDrawNothing) {
   errorsExpected_ = true;
   GlDevice& device = *GlDevice::Current();

@@ -320,7 +320,8 @@ TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
       const tinygltf::Node& node = l.model.nodes[n];
       if (node.mesh < 0) continue;
       const tinygltf::Mesh& mesh = l.model.meshes[static_cast<size_t>(node.mesh)];
-      EXPECT_LE(mesh.primitives.size(), 24u) << name << " " << node.name;
+      // (materials laid on other surfaces have twins marked so, drawn as primitives of their own)
+      EXPECT_LE(mesh.primitives.size(), 28u) << name << " " << node.name;
       if (node.name == "Spans") continue;
       ASSERT_EQ(node.name.rfind("Piece", 0), 0u) << name << " " << node.name;
       const float start = 100.0f * std::stof(node.name.substr(5));
@@ -330,6 +331,11 @@ TEST_F(ModelGeneratorTest, StreetBlocksKeepTheirBudgetAndLength) {
         EXPECT_LE(at.maxValues[2], start + 105.0f + 1e-3f) << name << " " << node.name;
       }
     }
+    // Paint, panes, doors and paths are marked as lying on other surfaces.
+    const auto marked = std::count_if(l.model.materials.begin(), l.model.materials.end(), [](const tinygltf::Material& m) {
+      return m.extras.IsObject() && m.extras.Has("onSurface") && m.extras.Get("onSurface").Get<bool>();
+    });
+    EXPECT_GE(marked, 3) << name;
     const auto [lo, hi] = Bounds(l);
     EXPECT_GE(lo.z, 0.0f) << name;
     EXPECT_LE(hi.z, 500.0f) << name;

@@ -633,6 +633,7 @@ std::vector<uint8_t> Document::Glb() const {
     if (!(m.emissive == Vec3{})) j["emissiveFactor"] = Array(m.emissive);
     if (m.doubleSided) j["doubleSided"] = true;
     if (m.unlit) j["extensions"] = {{"KHR_materials_unlit", json::object()}};
+    if (m.onSurface) j["extras"] = {{"onSurface", true}};
     materials.push_back(j);
   }
   const bool unlit = std::any_of(materials_.begin(), materials_.end(), [](const Material& m) { return m.unlit; });

@@ -123,6 +123,10 @@ struct Material {
   Vec3 emissive{};
   bool doubleSided = false;
   bool unlit = false;  // KHR_materials_unlit: lamps and lights, shown at full colour
+  // Lies flat on a larger surface of its model, a hair in front of it and inside its
+  // outline (paint, panes, doors, paths): where the model is all one colour (wholly in
+  // the fog) it hides nothing and shows nothing, so the renderer leaves it out there.
+  bool onSurface = false;
 };
 
 struct Node {

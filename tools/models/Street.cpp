@@ -35,6 +35,14 @@ class Block {
     return doc_.AddMaterial(m);
   }
   Pen P(int material) { return Pen(parts_, material); }
+  // A pen for what lies flat on another surface of the block (see Material::onSurface):
+  // a twin of the material that says so.
+  Pen OnSurface(int material) {
+    Material twin = doc_.materials()[static_cast<size_t>(material)];
+    twin.name += "OnSurface";
+    twin.onSurface = true;
+    return Pen(parts_, doc_.AddMaterial(twin));
+  }
   // One node per stretch of kPieceLength along the street, whose mesh holds a primitive
   // per material, and one more for the faces that reach well past a stretch (the long
   // ground sheets): the renderer culls each on its own bounds, so the parts of a block
@@ -69,11 +77,11 @@ StreetMats CommonMats(Block& b) {
 
 void Road(Block& b, const StreetMats& m) {
   for (int i = 0; i < 20; ++i) b.P(m.asphalt).Top(-kRoadHalf, 25.0f * i, kRoadHalf, 25.0f * (i + 1), 0);
-  for (int i = 0; i < 100; ++i) b.P(m.paint).Top(-0.08f, 5.0f * i + 1.25f, 0.08f, 5.0f * i + 3.75f, 0.01f);
+  for (int i = 0; i < 100; ++i) b.OnSurface(m.paint).Top(-0.08f, 5.0f * i + 1.25f, 0.08f, 5.0f * i + 3.75f, 0.01f);
   for (float s : {-1.0f, 1.0f}) {
     for (int i = 0; i < 10; ++i) {
       const float z0 = 50.0f * i, z1 = z0 + 50.0f;
-      b.P(m.paint).Top(s * 3.6f, z0, s * 3.72f, z1, 0.01f);
+      b.OnSurface(m.paint).Top(s * 3.6f, z0, s * 3.72f, z1, 0.01f);
       const uint32_t ends = (i > 0 ? kBack : 0u) | (i < 9 ? kFront : 0u);
       b.P(m.kerb).BoxFromTo({s > 0 ? kRoadHalf : -kKerbOuter, 0, z0}, {s > 0 ? kKerbOuter : -kRoadHalf, kKerbH, z1},
                             kBottom | ends | (s > 0 ? kRight : kLeft));
@@ -81,14 +89,14 @@ void Road(Block& b, const StreetMats& m) {
                             kBottom | ends | (s > 0 ? kLeft : kRight));
     }
     for (float z = 4.0f; z < kLength; z += 4.0f)
-      b.P(m.seam).Top(s * kKerbOuter, z - 0.04f, s * kWalkOuter, z + 0.04f, kWalkH + 0.003f);
+      b.OnSurface(m.seam).Top(s * kKerbOuter, z - 0.04f, s * kWalkOuter, z + 0.04f, kWalkH + 0.003f);
   }
 }
 
 void Crosswalk(Block& b, const StreetMats& m, float z) {
   for (int i = 0; i < 12; ++i) {
     const float x = -3.3f + 0.6f * static_cast<float>(i);
-    b.P(m.paint).Top(x - 0.17f, z - 1.5f, x + 0.17f, z + 1.5f, 0.012f);
+    b.OnSurface(m.paint).Top(x - 0.17f, z - 1.5f, x + 0.17f, z + 1.5f, 0.012f);
   }
 }
 
@@ -172,14 +180,14 @@ void House(Block& b, const HouseLook& h, float s, float front, float z0, float w
     for (int i = 0; i < cols; ++i) {
       const float z = z0 + w * (static_cast<float>(i) + 0.5f) / static_cast<float>(cols);
       if (f == 0 && i == doorCol) {
-        b.P(h.frame).Rect({fx - s * 0.02f, 1.15f, z}, out, 1.3f, 2.3f);
-        b.P(h.door).Rect({fx - s * 0.03f, 1.05f, z}, out, 1.05f, 2.1f);
+        b.OnSurface(h.frame).Rect({fx - s * 0.02f, 1.15f, z}, out, 1.3f, 2.3f);
+        b.OnSurface(h.door).Rect({fx - s * 0.03f, 1.05f, z}, out, 1.05f, 2.1f);
         continue;
       }
-      b.P(h.frame).Rect({fx - s * 0.02f, y, z}, out, 1.3f, 1.5f);
-      b.P(h.glass).Rect({fx - s * 0.03f, y, z}, out, 1.0f, 1.2f);
+      b.OnSurface(h.frame).Rect({fx - s * 0.02f, y, z}, out, 1.3f, 1.5f);
+      b.OnSurface(h.glass).Rect({fx - s * 0.03f, y, z}, out, 1.0f, 1.2f);
     }
-    b.P(h.glass).Rect({(x0 + x1) * 0.5f, y, z0 - 0.02f}, {0, 0, -1}, 1.0f, 1.2f);
+    b.OnSurface(h.glass).Rect({(x0 + x1) * 0.5f, y, z0 - 0.02f}, {0, 0, -1}, 1.0f, 1.2f);
   }
 }
 
@@ -212,7 +220,7 @@ void Suburb(Document& doc, int root) {
       // The path to the door, the front boundary (hedge or white fence) and the garden.
       const float dz = hz + w * (static_cast<float>(std::max(2, static_cast<int>(w / 2.6f)) / 2) + 0.5f) /
                                 static_cast<float>(std::max(2, static_cast<int>(w / 2.6f)));
-      b.P(m.walk).Top(s * kWalkOuter, dz - 0.6f, s * front, dz + 0.6f, 0.03f);
+      b.OnSurface(m.walk).Top(s * kWalkOuter, dz - 0.6f, s * front, dz + 0.6f, 0.03f);
       const float fx = s * 7.6f;
       if (rng.Chance(0.5f)) {
         b.P(leavesB).BoxFromTo({fx - 0.35f, 0, z + 0.4f}, {fx + 0.35f, 0.9f, dz - 0.9f}, kBottom);
@@ -276,9 +284,9 @@ void Town(Document& doc, int root) {
       b.P(wall).BoxFromTo({std::min(fx - s * 0.3f, fx + s * depth), height - 0.4f, z},
                           {std::max(fx - s * 0.3f, fx + s * depth), height, z1}, kBottom);
       // Shop front: a big window in a white frame, a door, the awning and a sign.
-      b.P(m.paint).Rect({fx - s * 0.02f, 1.55f, z + w * 0.5f}, out, w - 1.0f, 2.7f);
-      b.P(glass).Rect({fx - s * 0.03f, 1.6f, z + w * 0.5f - 0.7f}, out, w - 2.8f, 2.2f);
-      b.P(m.wood).Rect({fx - s * 0.03f, 1.15f, z1 - 1.3f}, out, 1.1f, 2.2f);
+      b.OnSurface(m.paint).Rect({fx - s * 0.02f, 1.55f, z + w * 0.5f}, out, w - 1.0f, 2.7f);
+      b.OnSurface(glass).Rect({fx - s * 0.03f, 1.6f, z + w * 0.5f - 0.7f}, out, w - 2.8f, 2.2f);
+      b.OnSurface(m.wood).Rect({fx - s * 0.03f, 1.15f, z1 - 1.3f}, out, 1.1f, 2.2f);
       const float xa = fx - s * 0.02f, xb = fx - s * 1.5f;
       const int stripes = std::max(4, static_cast<int>((w - 0.6f) / 0.9f));
       const float sw = (w - 0.6f) / static_cast<float>(stripes);
@@ -295,14 +303,14 @@ void Town(Document& doc, int root) {
       }
       b.P(awning).BoxFromTo({std::min(fx, fx - s * 0.15f), 3.5f, z + 1.0f},
                             {std::max(fx, fx - s * 0.15f), 4.2f, z1 - 1.0f}, kBottom);
-      b.P(m.paint).Rect({fx - s * 0.16f, 3.85f, z + w * 0.5f}, out, (w - 2.0f) * 0.6f, 0.22f);
+      b.OnSurface(m.paint).Rect({fx - s * 0.16f, 3.85f, z + w * 0.5f}, out, (w - 2.0f) * 0.6f, 0.22f);
       for (int f = 1; f < floors; ++f) {
         const float y = 3.2f * static_cast<float>(f) + 1.7f;
         const int cols = std::max(2, static_cast<int>(w / 2.3f));
         for (int i = 0; i < cols; ++i) {
           const float wz = z + w * (static_cast<float>(i) + 0.5f) / static_cast<float>(cols);
-          b.P(m.paint).Rect({fx - s * 0.02f, y, wz}, out, 1.2f, 1.7f);
-          b.P(glass).Rect({fx - s * 0.03f, y + 0.05f, wz}, out, 0.95f, 1.4f);
+          b.OnSurface(m.paint).Rect({fx - s * 0.02f, y, wz}, out, 1.2f, 1.7f);
+          b.OnSurface(glass).Rect({fx - s * 0.03f, y + 0.05f, wz}, out, 0.95f, 1.4f);
         }
       }
       if (rng.Chance(0.35f)) {
@@ -350,7 +358,7 @@ void Seaside(Document& doc, int root) {
   for (int i = 0; i < 10; ++i) {
     const float z0 = 50.0f * i, z1 = z0 + 50.0f;
     b.P(sand).Quad({wallX, beachTop, z0}, {shore, -1.15f, z0}, {shore, -1.15f, z1}, {wallX, beachTop, z1});
-    b.P(m.paint).Quad({shore + 0.4f, -1.12f, z0}, {shore - 0.8f, -1.19f, z0}, {shore - 0.8f, -1.19f, z1},
+    b.OnSurface(m.paint).Quad({shore + 0.4f, -1.12f, z0}, {shore - 0.8f, -1.19f, z0}, {shore - 0.8f, -1.19f, z1},
                       {shore + 0.4f, -1.12f, z1});
     for (float y : {0.65f, 1.05f})
       b.P(rail).BoxFromTo({-7.14f, kWalkH + y, z0 + 0.1f}, {-7.06f, kWalkH + y + 0.07f, z1 - 0.1f}, 0);
@@ -368,7 +376,7 @@ void Seaside(Document& doc, int root) {
                        {x, beachTop + 3.3f, hz - 1.6f},        {x, beachTop + 3.3f, hz - 1.6f},
                        {x, beachTop + 3.3f, hz + 1.6f},        {x, beachTop + 3.3f, hz + 1.6f}};
     b.P(m.paint).Hexa(c, kTop);
-    b.P(m.paint).Rect({x + 1.31f, beachTop + 0.9f, hz}, {1, 0, 0}, 0.9f, 1.8f);
+    b.OnSurface(m.paint).Rect({x + 1.31f, beachTop + 0.9f, hz}, {1, 0, 0}, 0.9f, 1.8f);
     if (rng.Chance(0.6f)) {
       const Vec3 at{rng.Range(-21.0f, -16.0f), beachTop - 0.1f, hz + rng.Range(-3.0f, 3.0f)};
       b.P(m.paint).At(at).Prism(5, 0.04f, 0.04f, 2.2f, 0, false);
@@ -432,15 +440,15 @@ void Seaside(Document& doc, int root) {
   for (float pz = 1.5f; pz < kLength; pz += 3.0f) {
     b.P(m.metal).At({7.35f, 0, pz}).Prism(4, 0.05f, 0.05f, 1.35f, 45.0f, false);
   }
-  b.P(m.walk).Top(13.0f, 0, 15.0f, kLength, 0.04f);
-  for (float pz = 40.0f; pz < kLength; pz += 80.0f) b.P(m.walk).Top(7.4f, pz - 1.0f, 13.0f, pz + 1.0f, 0.04f);
+  b.OnSurface(m.walk).Top(13.0f, 0, 15.0f, kLength, 0.04f);
+  for (float pz = 40.0f; pz < kLength; pz += 80.0f) b.OnSurface(m.walk).Top(7.4f, pz - 1.0f, 13.0f, pz + 1.0f, 0.04f);
   {
     std::vector<Vec3> pond;
     for (int i = 11; i >= 0; --i) {
       const float a = 2 * kPi * static_cast<float>(i) / 12.0f;
       pond.push_back({21.0f + 4.5f * Cos(a), 0.05f, 180.0f + 9.0f * Sin(a)});
     }
-    b.P(water).Poly(pond);
+    b.OnSurface(water).Poly(pond);
   }
   const int flowers[3] = {huts[0], huts[2], b.Mat("Flower", 0xFFFFFF)};
   for (float fz = 25.0f; fz < kLength - 10.0f; fz += 48.0f) {

@@ -887,12 +887,13 @@ void GlDevice::Submit(const DrawList& list, const RenderSettings& settings, Rend
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     if (!pass.target) d.timer.Begin("opaque");
-    // What lies wholly in the fog goes last (it is the farthest), in joined draws.
+    // What lies wholly in the fog goes last (it is the farthest), in joined draws; what
+    // lies on another surface there is the fog colour over the fog colour, and is left out.
     d.fogColourDraws.clear();
     for (uint32_t i = pass.opaqueBegin; i < pass.opaqueEnd; ++i) {
       const DrawItem& item = list.items[i];
       if (FogColourOnly(item, list.objects[item.object], pass, settings)) {
-        d.fogColourDraws.push_back(item);
+        if (!item.material->onSurface) d.fogColourDraws.push_back(item);
       } else {
         drawOne(item);
       }

@@ -17,6 +17,7 @@ Material::Material(const Material& other)
       transparent(other.transparent),
       doubleSided(other.doubleSided),
       depthPrepass(other.depthPrepass),
+      onSurface(other.onSurface),
       facing(other.facing),
       id_(g_nextMaterialId++) {}
 
@@ -29,6 +30,7 @@ Material& Material::operator=(const Material& other) {
   transparent = other.transparent;
   doubleSided = other.doubleSided;
   depthPrepass = other.depthPrepass;
+  onSurface = other.onSurface;
   facing = other.facing;
   return *this;  // keeps its own id
 }

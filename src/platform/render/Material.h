@@ -4,7 +4,9 @@
 // opaque ones, back to front), culled on its back side or double-sided, and whether its
 // vertices face the camera. A blended material with depthPrepass writes its object's depth
 // before its colour, so a fading solid shows only its front-most surface, not the faces
-// behind it.
+// behind it. A material on a surface marks geometry laid flat on another surface of its
+// model (paint, panes, paths): where that model is wholly in the fog, all one colour, it
+// changes no pixel and is not drawn.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +43,7 @@ class Material final : public Asset {
   bool transparent = false;
   bool doubleSided = false;
   bool depthPrepass = false;
+  bool onSurface = false;
   VertexFacing facing = VertexFacing::None;
 
   // Distinct per material; the opaque draws are grouped by it.

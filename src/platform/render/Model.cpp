@@ -252,6 +252,14 @@ class Importer {
       material->transparent = m.alphaMode == "BLEND";
       material->doubleSided = m.doubleSided;
       material->unlit = m.extensions.count("KHR_materials_unlit") > 0;
+      if (!m.extras_json_string.empty()) {
+        const nlohmann::json extras = nlohmann::json::parse(m.extras_json_string, nullptr, false);
+        if (extras.is_object() && extras.contains("onSurface")) {
+          const nlohmann::json& flag = extras["onSurface"];
+          if (!flag.is_boolean()) return Fail("material " + std::to_string(i) + ": onSurface needs true or false");
+          material->onSurface = flag.get<bool>();
+        }
+      }
       out.materials.push_back(std::move(material));
     }
     return true;

@@ -162,9 +162,9 @@ TEST(ModelTest, ImportsNodesMeshesMaterialsAndClips) {
     EXPECT_EQ(red.name, "Red");
     EXPECT_NEAR(red.color.r, 0.5f, 1e-3f) << "linear 0.214 is display 0.5";
     EXPECT_EQ(red.color.g, 0.0f);
-    EXPECT_FALSE(red.transparent || red.doubleSided || red.unlit);
+    EXPECT_FALSE(red.transparent || red.doubleSided || red.unlit || red.onSurface);
     const Material& glass = *model->materials[1];
-    EXPECT_TRUE(glass.transparent && glass.doubleSided && glass.unlit);
+    EXPECT_TRUE(glass.transparent && glass.doubleSided && glass.unlit && glass.onSurface);
     EXPECT_FLOAT_EQ(glass.color.a, 0.5f);
 
     ASSERT_EQ(model->clips.size(), 2u);
@@ -232,6 +232,8 @@ TEST(ModelTest, BrokenFilesFailWithAReasonNamingTheFile) {
       {"index out of range", [](json& d) { d["meshes"][0]["primitives"][0]["attributes"]["POSITION"] = 2; }, "",
        "index 4 is out of range (4 vertices)"},
       {"no such material", [](json& d) { d["meshes"][0]["primitives"][1]["material"] = 7; }, "", "no material 7"},
+      {"on-surface flag not a flag", [](json& d) { d["materials"][1]["extras"]["onSurface"] = "yes"; }, "",
+       "material 1: onSurface needs true or false"},
       {"two parents",
        [](json& d) {
          d["nodes"].push_back({{"name", "Extra"}, {"children", {1}}});
