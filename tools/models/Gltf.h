@@ -126,6 +126,7 @@ struct Material {
   // Lies flat on a larger surface of its model, a hair in front of it and inside its
   // outline (paint, panes, doors, paths): where the model is all one colour (wholly in
   // the fog) it hides nothing and shows nothing, so the renderer leaves it out there.
+  // (Seen edge-on from far away, the hair can carry its edge a pixel past the surface's.)
   bool onSurface = false;
 };
 
