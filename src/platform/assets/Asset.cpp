@@ -18,8 +18,7 @@ bool Texture2D::Unpack(std::string& error) {
   int w = 0, h = 0;
   if (!DecodePixelFile(packed, w, h, rgba, error)) return false;
   if (w != width || h != height) {
-    error = "holds " + std::to_string(w) + "x" + std::to_string(h) + " pixels, not " + std::to_string(width) + "x" +
-            std::to_string(height);
+    error = PixelSizeMismatch(w, h, width, height);
     std::vector<uint8_t>().swap(rgba);
     return false;
   }

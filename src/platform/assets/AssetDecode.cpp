@@ -290,8 +290,7 @@ bool DecodeTextureAgain(Texture2D& texture, std::string& error) {
   std::shared_ptr<Texture2D> fresh = DecodeImage(std::move(bytes), texture.file, error);
   if (!fresh || !fresh->Unpack(error)) return false;
   if (fresh->width != texture.width || fresh->height != texture.height) {
-    error = fmt::format("{} now holds {}x{} pixels, not {}x{}", FileNameOf(texture.file), fresh->width,
-                        fresh->height, texture.width, texture.height);
+    error = FileNameOf(texture.file) + " now " + PixelSizeMismatch(fresh->width, fresh->height, texture.width, texture.height);
     return false;
   }
   texture.rgba = std::move(fresh->rgba);

@@ -124,6 +124,11 @@ bool StreamRows(std::string_view frame, uint32_t w, uint32_t h, const PixelRowFn
 
 }  // namespace
 
+std::string PixelSizeMismatch(int w, int h, int width, int height) {
+  return "holds " + std::to_string(w) + "x" + std::to_string(h) + " pixels, not " + std::to_string(width) + "x" +
+         std::to_string(height);
+}
+
 bool ScanPixelFile(std::string_view bytes, int& width, int& height, bool& translucent, std::string& error) {
   uint32_t w = 0, h = 0;
   std::string_view frame;
@@ -144,8 +149,7 @@ bool ReadPixelRows(std::string_view bytes, int width, int height, const PixelRow
   std::string_view frame;
   if (!ReadHeader(bytes, w, h, frame, error)) return false;
   if (static_cast<int>(w) != width || static_cast<int>(h) != height) {
-    error = "holds " + std::to_string(w) + "x" + std::to_string(h) + " pixels, not " + std::to_string(width) + "x" +
-            std::to_string(height);
+    error = PixelSizeMismatch(static_cast<int>(w), static_cast<int>(h), width, height);
     return false;
   }
   return StreamRows(frame, w, h, each, error);

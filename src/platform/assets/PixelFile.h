@@ -25,6 +25,9 @@ std::string EncodePixelFile(int width, int height, const std::vector<uint8_t>& r
 // the bytes are not a whole pixel file.
 bool DecodePixelFile(std::string_view bytes, int& width, int& height, std::vector<uint8_t>& rgba, std::string& error);
 
+// Why pixels w x h do not fit an image width x height: "holds 4x4 pixels, not 8x8".
+std::string PixelSizeMismatch(int w, int h, int width, int height);
+
 // Takes a row of pixels (width x 4 bytes) and its number from the top.
 using PixelRowFn = std::function<void(int y, const uint8_t* row)>;
 
